@@ -1,0 +1,49 @@
+// The sprite bank: loads sprites by id from the data pack and keeps them until the next reset; an id asked for again
+// gives a new instance sharing the first one's frames. It owns the rotation cache and the colour-dodge table.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/types.h"
+
+class GraphicsContext;
+class ResourcePack;
+class RotationCache;
+class Sprite;
+
+constexpr DWORD DODGE_TABLE_SIZE = 65536;
+
+class SpriteBank {
+public:
+    SpriteBank();
+    virtual ~SpriteBank();
+    SpriteBank(const SpriteBank&) = delete;
+    SpriteBank& operator=(const SpriteBank&) = delete;
+
+    // 1 ready, 0 when a part could not be made, E_FAIL when the dodge table could not. Drops every sprite.
+    HRESULT Init(GraphicsContext* context);
+    void Release();
+    // The sprite stays the bank's; rotation in quarter turns, maxFrames 0 = all. 0 / E_FAIL; on failure the bank is
+    // as it was.
+    HRESULT LoadSprite(ResourcePack* pack, DWORD spriteId, DWORD rotation, Sprite** out, DWORD maxFrames);
+    HRESULT BuildDodgeTable();
+
+    DWORD GetBaseCount() const { return static_cast<DWORD>(bases.size()); }
+    DWORD GetInstanceCount() const { return static_cast<DWORD>(instances.size()); }
+    const BYTE* GetDodgeTable() const { return dodgeTable.get(); }
+    RotationCache* GetRotationCache() const { return rotationCache.get(); }
+    bool IsReady() const { return ready; }
+
+private:
+    struct Base {
+        DWORD id;
+        std::unique_ptr<Sprite> sprite;
+    };
+    std::vector<Base> bases;
+    std::vector<std::unique_ptr<Sprite>> instances;
+    GraphicsContext* context = nullptr;
+    std::unique_ptr<RotationCache> rotationCache;
+    std::unique_ptr<BYTE[]> dodgeTable;
+    bool ready = false;
+};

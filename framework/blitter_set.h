@@ -1,0 +1,87 @@
+// The blitter set: one table of every pixel loop the drawing dispatchers can choose, built once per graphics
+// context, and the two RGB565 blends that all loops and the colour effects share.
+#pragma once
+
+#include <cstdint>
+
+// Opacity kinds, the last index of every loop table. An opacity of 255 (or none) is opaque, 128 the exact half.
+enum OpacityKind { OPACITY_OPAQUE = 0, OPACITY_HALF = 1, OPACITY_WEIGHTED = 2, OPACITY_KIND_COUNT = 3 };
+
+// Colour modes of the copy, stretch and rotation loops.
+enum ColourMode { COLOUR_PLAIN = 0, COLOUR_KEYED = 1, COLOUR_KEYED_FILL = 2, COLOUR_FILL = 3 };
+
+// Alignment groups of the copy loops (bit 1 of the row-start addresses). For alpha copies the third group is "mixed".
+enum AlignmentGroup { ALIGN_SAME_PARITY = 0, ALIGN_TARGET_ODD = 1, ALIGN_SOURCE_ODD = 2, ALIGN_MIXED = 2 };
+
+// The value passed as key when no colour key applies: no 16-bit pixel equals it.
+constexpr uint32_t NO_COLOUR_KEY = 0x10000;
+
+// Each field becomes floor(p / 2) + floor(q / 2): the blend of an opacity of exactly 128.
+inline uint16_t BlendHalf(uint32_t p, uint32_t q)
+{
+    return static_cast<uint16_t>(((p >> 1) & 0x7BEFu) + ((q >> 1) & 0x7BEFu));
+}
+
+// Each field X becomes Xbase + floor((Xtop - Xbase) * w / 32), w in 0..31. The fields are spread over one word
+// with gaps wide enough that a product and its borrow stay inside the gap above its field, so one multiplication
+// serves all three.
+inline uint16_t BlendWeighted(uint32_t base, uint32_t top, uint32_t w)
+{
+    const uint32_t b = (base | (base << 16)) & 0x07E0F81Fu;
+    const uint32_t t = (top | (top << 16)) & 0x07E0F81Fu;
+    const uint32_t r = (b + (((t - b) * w) >> 5)) & 0x07E0F81Fu;
+    return static_cast<uint16_t>(r | (r >> 16));
+}
+
+// Loop signatures; every pitch is in pixels and may be negative. The loops cannot fail and return 0.
+typedef int (*SpanLoop)(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t from, int32_t to, int32_t pitch);
+typedef int (*LineLoop)(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t x1, int32_t y1, int32_t x2,
+                        int32_t y2, int32_t xPitch, int32_t yPitch);
+typedef int (*FillLoop)(uint32_t opacity, uint16_t colour, uint16_t* row, int32_t perRow, int32_t rows,
+                        int32_t rowPitch);
+typedef int (*CopyLoop)(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target, const uint16_t* source,
+                        int32_t perRow, int32_t rows, int32_t targetPitch, int32_t sourcePitch);
+typedef int (*AlphaCopyLoop)(uint32_t opacity, uint16_t* target, const uint16_t* source, const uint16_t* alpha,
+                             int32_t perRow, int32_t rows, int32_t targetPitch, int32_t sourcePitch,
+                             int32_t alphaPitch);
+typedef int (*StretchLoop)(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target, const uint16_t* source,
+                           int32_t targetPerRow, int32_t targetRows, int32_t sourcePerRow, int32_t sourceRows,
+                           int32_t targetInnerPitch, int32_t targetOuterPitch, int32_t sourceOuterPitch,
+                           int32_t innerStep, int32_t outerStep);
+typedef int (*RotateLoop)(uint32_t key, uint16_t fill, uint32_t opacity, int32_t sineStep, int32_t cosineStep,
+                          uint16_t* target, const uint16_t* source, int64_t centreInner, int64_t centreOuter,
+                          int32_t targetPerRow, int32_t targetRows, int32_t sourcePerRow, int32_t sourceRows,
+                          int32_t targetInnerPitch, int32_t targetOuterPitch, int32_t sourceInnerPitch,
+                          int32_t sourceOuterPitch);
+
+// The loops are templates over small stateless pixel operations; the set holds one instantiation of every
+// combination, so the dispatchers choose once per call and no flag is tested per pixel.
+class BlitterSet {
+public:
+    BlitterSet();
+    virtual ~BlitterSet();
+    BlitterSet(const BlitterSet&) = delete;
+    BlitterSet& operator=(const BlitterSet&) = delete;
+
+    SpanLoop horizontalSpan[OPACITY_KIND_COUNT];
+    SpanLoop verticalSpan[OPACITY_KIND_COUNT];
+    LineLoop antialiasedLine[OPACITY_KIND_COUNT];
+    LineLoop bresenhamLine[OPACITY_KIND_COUNT];
+    FillLoop fill[OPACITY_KIND_COUNT];
+    CopyLoop copy[3][3][OPACITY_KIND_COUNT];       // alignment group x colour mode (plain, keyed, keyed fill)
+    AlphaCopyLoop alphaCopy[3][OPACITY_KIND_COUNT];  // alignment group (same parity, target odd, mixed)
+    StretchLoop stretch[4][OPACITY_KIND_COUNT];      // colour mode
+    RotateLoop rotate[4][OPACITY_KIND_COUNT];        // colour mode
+};
+
+// The graphics context makes the set once and destroys it on release.
+BlitterSet* CreateBlitterSet();
+void DestroyBlitterSet(BlitterSet* set);
+
+// The loop kind of a valid opacity (1..255; the callers refuse the rest and draw nothing for 0).
+inline OpacityKind OpacityKindOf(uint32_t opacity)
+{
+    if (opacity >= 255) return OPACITY_OPAQUE;
+    if (opacity == 128) return OPACITY_HALF;
+    return OPACITY_WEIGHTED;
+}

@@ -1,0 +1,157 @@
+// The stateless pixel operations the loops are built over, and the installers that fill a BlitterSet with every
+// instantiation. Private to the pixel-loop sources.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "framework/blitter_set.h"
+
+namespace pixel_ops {
+
+// Pixel pairs move as 32-bit words through memcpy (the low half is the pixel at the lower address), so no pointer
+// is ever read through a type it does not have.
+inline uint32_t LoadPair(const uint16_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void StorePair(uint16_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
+
+// Colour sources: what a drawn pixel gets.
+struct SourceColour {
+    static uint32_t Pick(uint32_t source, uint32_t) { return source; }
+    static uint32_t PickPair(uint32_t source, uint32_t) { return source; }
+};
+struct FillColour {
+    static uint32_t Pick(uint32_t, uint32_t fill) { return fill; }
+    static uint32_t PickPair(uint32_t, uint32_t fillPair) { return fillPair; }
+};
+
+// Key tests: whether a source pixel is drawn, and whether the source is read at all.
+struct KeySkip {
+    static constexpr bool readsSource = true;
+    static constexpr bool keyed = true;
+    static bool Draws(uint32_t source, uint32_t key) { return source != key; }
+};
+struct NoKeyTest {
+    static constexpr bool readsSource = true;
+    static constexpr bool keyed = false;
+    static bool Draws(uint32_t, uint32_t) { return true; }
+};
+struct NoKeyNoSource {
+    static constexpr bool readsSource = false;
+    static constexpr bool keyed = false;
+    static bool Draws(uint32_t, uint32_t) { return true; }
+};
+
+// Writers: the new value of target pixel d drawn with colour c; w is the weight in 32ths (weighted kind only).
+struct WriteOpaque {
+    static constexpr bool opaque = true;
+    static uint16_t Mix(uint32_t, uint32_t c, uint32_t) { return static_cast<uint16_t>(c); }
+};
+struct WriteHalf {
+    static constexpr bool opaque = false;
+    static uint16_t Mix(uint32_t d, uint32_t c, uint32_t) { return BlendHalf(c, d); }
+};
+struct WriteWeighted {
+    static constexpr bool opaque = false;
+    static uint16_t Mix(uint32_t d, uint32_t c, uint32_t w) { return BlendWeighted(d, c, w); }
+};
+
+// The same writers on pixel pairs; each half gets exactly the single-pixel result.
+struct PairWriteOpaque {
+    static uint32_t Mix(uint32_t, uint32_t c, uint32_t) { return c; }
+};
+struct PairWriteHalf {
+    static uint32_t Mix(uint32_t d, uint32_t c, uint32_t)
+    {
+        return ((c >> 1) & 0x7BEF7BEFu) + ((d >> 1) & 0x7BEF7BEFu);
+    }
+};
+struct PairWriteWeighted {
+    static uint32_t Mix(uint32_t d, uint32_t c, uint32_t w)
+    {
+        const uint32_t lo = BlendWeighted(d & 0xFFFFu, c & 0xFFFFu, w);
+        const uint32_t hi = BlendWeighted(d >> 16, c >> 16, w);
+        return lo | (hi << 16);
+    }
+};
+
+// Weights of anti-aliased lines (end, main and neighbour weights of a coverage byte) and of alpha copies.
+struct FullWeight {
+    static uint32_t End(uint32_t) { return 31; }
+    static uint32_t Main(uint32_t c, uint32_t) { return (255u - c) >> 3; }
+    static uint32_t Neighbour(uint32_t c, uint32_t) { return (255u - (c ^ 0xFEu)) >> 3; }
+    // Alpha copy: the alpha pixel's green byte g weights the source; from 244 on it is copied.
+    static uint16_t Alpha(uint32_t d, uint32_t s, uint32_t a, uint32_t)
+    {
+        const uint32_t g = (a >> 3) & 0xFCu;
+        return g >= 244 ? static_cast<uint16_t>(s) : BlendWeighted(d, s, g >> 3);
+    }
+};
+struct HalfWeight {
+    static uint32_t End(uint32_t) { return 16; }
+    static uint32_t Main(uint32_t c, uint32_t) { return (255u - c) >> 4; }
+    static uint32_t Neighbour(uint32_t c, uint32_t) { return (255u - (c ^ 0xFEu)) >> 4; }
+    static uint16_t Alpha(uint32_t d, uint32_t s, uint32_t a, uint32_t) { return BlendWeighted(d, s, (a >> 7) & 0xFu); }
+};
+struct OpacityWeight {
+    static uint32_t End(uint32_t o) { return o >> 3; }
+    static uint32_t Main(uint32_t c, uint32_t o) { return ((255u - c) * o) >> 11; }
+    static uint32_t Neighbour(uint32_t c, uint32_t o) { return ((255u - (c ^ 0xFEu)) * o) >> 11; }
+    static uint16_t Alpha(uint32_t d, uint32_t s, uint32_t a, uint32_t o)
+    {
+        const uint32_t l = (((a >> 3) & 0xFCu) * o) >> 8;
+        return l >= 244 ? static_cast<uint16_t>(s) : BlendWeighted(d, s, l >> 3);
+    }
+};
+
+// The writer, pair writer and weight of one opacity kind.
+template <int kind> struct Kind;
+template <> struct Kind<OPACITY_OPAQUE> {
+    typedef WriteOpaque Writer;
+    typedef PairWriteOpaque PairWriter;
+    typedef FullWeight Weight;
+};
+template <> struct Kind<OPACITY_HALF> {
+    typedef WriteHalf Writer;
+    typedef PairWriteHalf PairWriter;
+    typedef HalfWeight Weight;
+};
+template <> struct Kind<OPACITY_WEIGHTED> {
+    typedef WriteWeighted Writer;
+    typedef PairWriteWeighted PairWriter;
+    typedef OpacityWeight Weight;
+};
+
+// The key test and colour source of one colour mode.
+template <int mode> struct Mode;
+template <> struct Mode<COLOUR_PLAIN> {
+    typedef NoKeyTest Key;
+    typedef SourceColour Colour;
+};
+template <> struct Mode<COLOUR_KEYED> {
+    typedef KeySkip Key;
+    typedef SourceColour Colour;
+};
+template <> struct Mode<COLOUR_KEYED_FILL> {
+    typedef KeySkip Key;
+    typedef FillColour Colour;
+};
+template <> struct Mode<COLOUR_FILL> {
+    typedef NoKeyNoSource Key;
+    typedef FillColour Colour;
+};
+
+// Whether a row start lies on a 4-byte boundary.
+inline bool Aligned(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 2u) == 0; }
+
+}  // namespace pixel_ops
+
+// Each loop source fills its part of the set.
+void InstallLineLoops(BlitterSet& set);
+void InstallCopyLoops(BlitterSet& set);
+void InstallTransformLoops(BlitterSet& set);
