@@ -93,8 +93,16 @@ HRESULT TrainerApp::CreateResources(Display*, HINSTANCE)
     // Set first, so that a failed start is not tried again by a later frame step.
     resourcesCreated = true;
 
-    // The forms layer over "MindSprint.dat" is made here once it is wired in; until then the program starts
-    // without it and draws nothing but what the frame hook itself draws.
+    // The forms layer over the data pack comes first: every screen is built from it.
+    formManager.reset(new (std::nothrow) FormManager());
+    if (!formManager) {
+        return E_FAIL;
+    }
+    WCHAR packPath[MAX_PATH];
+    if (!MakeProgramPath(packPath, u"MindSprint.dat") || formManager->Init(packPath, GetGraphicsContext()) != 1) {
+        ReportStartFailure(u"MindSprint.dat");
+        return E_FAIL;
+    }
 
     // The shared text buffer is a fixed member: nothing to make.
 
@@ -141,7 +149,8 @@ HRESULT TrainerApp::CreateResources(Display*, HINSTANCE)
 
     SetMode(APP_MODE_MENUS);
     LoadProfile(1);
-    profiles.runCounter += 1;
+    // Counted as the handheld did, wrapping instead of overflowing on a stored value at the limit.
+    profiles.runCounter = static_cast<int32_t>(static_cast<uint32_t>(profiles.runCounter) + 1u);
     return 0;
 }
 
@@ -159,7 +168,11 @@ HRESULT TrainerApp::Frame(Surface* drawSurface, uint32_t)
     if (mode == APP_MODE_MENUS) {
         // The menu controller updates here and, when it asks for it, the forms are drawn.
     } else if (mode == APP_MODE_PLAY) {
-        // The forms are drawn here first, then the play controller's frame lies over them.
+        // The forms first, so that the play controller's own drawing lies over them.
+        if (formManager) {
+            formManager->Draw(drawSurface);
+        }
+        // The play controller's frame runs here.
     }
     // Keeps the device from idling while the program runs.
     SystemIdleTimerReset();
@@ -256,10 +269,20 @@ HRESULT TrainerApp::OnStylusUp(int32_t x, int32_t y)
     return 0;
 }
 
-void TrainerApp::RouteStylus(int32_t, int32_t, bool)
+void TrainerApp::RouteStylus(int32_t x, int32_t y, bool down)
 {
-    // The forms' hit test runs here in every mode (press or release); the point with the form and control under
-    // it then goes to the menus or the play controller by mode.
+    // The forms' hit test runs in every mode (press or release), before the routing.
+    POINT point{x, y};
+    LONG form = -1;
+    LONG control = -1;
+    if (formManager) {
+        if (down) {
+            formManager->StylusDown(&point, &form, &control);
+        } else {
+            formManager->StylusUp(&point, &form, &control);
+        }
+    }
+    // The point with the form and control under it goes here to the menus or the play controller by mode.
 }
 
 HRESULT TrainerApp::OnStylusMove(int32_t, int32_t)

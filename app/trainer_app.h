@@ -15,8 +15,6 @@
 #include "platform/types.h"
 
 class FormManager;
-class NewMenuController;
-class PlayController;
 
 #define APP_MODE_NONE 0
 #define APP_MODE_MENUS 1
@@ -130,16 +128,14 @@ private:
     void RouteKey(int32_t virtualKey, const KeyList& keys, bool down);
     void RouteStylus(int32_t x, int32_t y, bool down);
 
-    // Owned by the application; each is made in CreateResources and released in OnExit. The menus and the play
-    // controller plug in here as they are built.
+    // Owned by the application; each is made in CreateResources and released in OnExit.
     std::unique_ptr<FormManager> formManager;
     std::unique_ptr<Dictionary> dictionary;
     std::array<WCHAR, TEXT_BUFFER_SIZE> textBuffer{};
     ConfigFile configFile;
     int deviceQuirk = 0;
     int mode = APP_MODE_NONE;
-    NewMenuController* menus = nullptr;
-    PlayController* playController = nullptr;
+    // The menu controller and the play controller are owned here once they are built.
     SoundService sound;
     Statistics statistics;
     ProfileStore profiles{configFile, statistics};

@@ -22,16 +22,24 @@ inline uint16_t BlendHalf(uint32_t p, uint32_t q)
     return static_cast<uint16_t>(((p >> 1) & 0x7BEFu) + ((q >> 1) & 0x7BEFu));
 }
 
-// Each field X becomes Xbase + floor((Xtop - Xbase) * w / 32), w in 0..31. The fields are spread over one word
-// with gaps wide enough that a product and its borrow stay inside the gap above its field, so one multiplication
-// serves all three.
-inline uint16_t BlendWeighted(uint32_t base, uint32_t top, uint32_t w)
+// Each field X becomes Xbase + floor((Xtop - Xbase) * w / 32). Every product fits 16 signed bits and the
+// arithmetic shift rounds a negative step down, so the compiler can blend eight pixels per vector. A weight of
+// 32 (used inside the loops only) gives the top pixel exactly.
+inline uint16_t BlendFields(uint32_t base, uint32_t top, uint32_t w)
 {
-    const uint32_t b = (base | (base << 16)) & 0x07E0F81Fu;
-    const uint32_t t = (top | (top << 16)) & 0x07E0F81Fu;
-    const uint32_t r = (b + (((t - b) * w) >> 5)) & 0x07E0F81Fu;
-    return static_cast<uint16_t>(r | (r >> 16));
+    const int16_t wt = static_cast<int16_t>(w);
+    const int16_t r = static_cast<int16_t>((base >> 11) & 31), g = static_cast<int16_t>((base >> 5) & 63);
+    const int16_t b = static_cast<int16_t>(base & 31);
+    const int16_t rt = static_cast<int16_t>((top >> 11) & 31), gt = static_cast<int16_t>((top >> 5) & 63);
+    const int16_t bt = static_cast<int16_t>(top & 31);
+    const int16_t ro = static_cast<int16_t>(r + (static_cast<int16_t>((rt - r) * wt) >> 5));
+    const int16_t go = static_cast<int16_t>(g + (static_cast<int16_t>((gt - g) * wt) >> 5));
+    const int16_t bo = static_cast<int16_t>(b + (static_cast<int16_t>((bt - b) * wt) >> 5));
+    return static_cast<uint16_t>((ro << 11) | (go << 5) | bo);
 }
+
+// The weighted blend, w in 0..31.
+inline uint16_t BlendWeighted(uint32_t base, uint32_t top, uint32_t w) { return BlendFields(base, top, w); }
 
 // Loop signatures; every pitch is in pixels and may be negative. The loops cannot fail and return 0.
 typedef int (*SpanLoop)(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t from, int32_t to, int32_t pitch);

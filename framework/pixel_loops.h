@@ -85,27 +85,28 @@ struct FullWeight {
     static uint32_t End(uint32_t) { return 31; }
     static uint32_t Main(uint32_t c, uint32_t) { return (255u - c) >> 3; }
     static uint32_t Neighbour(uint32_t c, uint32_t) { return (255u - (c ^ 0xFEu)) >> 3; }
-    // Alpha copy: the alpha pixel's green byte g weights the source; from 244 on it is copied.
-    static uint16_t Alpha(uint32_t d, uint32_t s, uint32_t a, uint32_t)
+    // Alpha copy weight in 32ths: the alpha pixel's green byte g weights the source, from 244 on it is copied
+    // (32), and an alpha of 0 leaves the target (0). Without branches the loop turns into vector code.
+    static uint32_t Alpha(uint32_t a, uint32_t)
     {
         const uint32_t g = (a >> 3) & 0xFCu;
-        return g >= 244 ? static_cast<uint16_t>(s) : BlendWeighted(d, s, g >> 3);
+        return a == 0 ? 0u : (g >= 244 ? 32u : g >> 3);
     }
 };
 struct HalfWeight {
     static uint32_t End(uint32_t) { return 16; }
     static uint32_t Main(uint32_t c, uint32_t) { return (255u - c) >> 4; }
     static uint32_t Neighbour(uint32_t c, uint32_t) { return (255u - (c ^ 0xFEu)) >> 4; }
-    static uint16_t Alpha(uint32_t d, uint32_t s, uint32_t a, uint32_t) { return BlendWeighted(d, s, (a >> 7) & 0xFu); }
+    static uint32_t Alpha(uint32_t a, uint32_t) { return (a >> 7) & 0xFu; }
 };
 struct OpacityWeight {
     static uint32_t End(uint32_t o) { return o >> 3; }
     static uint32_t Main(uint32_t c, uint32_t o) { return ((255u - c) * o) >> 11; }
     static uint32_t Neighbour(uint32_t c, uint32_t o) { return ((255u - (c ^ 0xFEu)) * o) >> 11; }
-    static uint16_t Alpha(uint32_t d, uint32_t s, uint32_t a, uint32_t o)
+    static uint32_t Alpha(uint32_t a, uint32_t o)
     {
         const uint32_t l = (((a >> 3) & 0xFCu) * o) >> 8;
-        return l >= 244 ? static_cast<uint16_t>(s) : BlendWeighted(d, s, l >> 3);
+        return a == 0 ? 0u : (l >= 244 ? 32u : l >> 3);
     }
 };
 

@@ -68,8 +68,13 @@ int CopyLoopT(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target, c
                 ++s;
                 --n;
             }
-            CopyPairs<Key, Colour, W, PW>(d, s, n >> 1, key, fillPair, w);
-            if (n & 1) CopyPixel<Key, Colour, W>(d + n - 1, s[n - 1], key, fill, w);
+            if constexpr (kind == OPACITY_WEIGHTED) {
+                // Pixel by pixel the weighted blend turns into vector code; the pair form would not.
+                CopyRun<Key, Colour, W>(d, s, n, key, fill, w);
+            } else {
+                CopyPairs<Key, Colour, W, PW>(d, s, n >> 1, key, fillPair, w);
+                if (n & 1) CopyPixel<Key, Colour, W>(d + n - 1, s[n - 1], key, fill, w);
+            }
         } else if constexpr (group == ALIGN_TARGET_ODD) {
             // The source is read by pairs, the target written pixel by pixel.
             const int32_t pairs = n >> 1;
@@ -90,12 +95,11 @@ int CopyLoopT(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target, c
     return 0;
 }
 
-// One pixel of an alpha copy: an alpha of 0 leaves the target; otherwise the kind's weight rule.
+// One pixel of an alpha copy: the kind's weight of the alpha pixel, 0 leaving the target and 32 copying.
 template <class Wt>
 inline void AlphaPixel(uint16_t* d, uint32_t s, uint32_t a, uint32_t opacity)
 {
-    if (a == 0) return;
-    *d = Wt::Alpha(*d, s, a, opacity);
+    *d = BlendFields(*d, s, Wt::Alpha(a, opacity));
 }
 
 template <int group, int kind>
@@ -103,46 +107,13 @@ int AlphaCopyLoopT(uint32_t opacity, uint16_t* target, const uint16_t* source, c
                    int32_t rows, int32_t targetPitch, int32_t sourcePitch, int32_t alphaPitch)
 {
     typedef typename Kind<kind>::Weight Wt;
-    const bool lead = !Aligned(target);
+    // Transparent and opaque pixels need no branch of their own: weights 0 and 32 leave and copy exactly, so
+    // every alignment group runs the same vector-friendly row; the groups stay apart in the table.
     for (int32_t r = 0; r < rows; ++r) {
         uint16_t* d = target;
         const uint16_t* s = source;
         const uint16_t* a = alpha;
-        int32_t n = perRow;
-        if constexpr (group == ALIGN_SAME_PARITY) {
-            if (lead && n > 0) {
-                AlphaPixel<Wt>(d, s[0], a[0], opacity);
-                ++d;
-                ++s;
-                ++a;
-                --n;
-            }
-            const int32_t pairs = n >> 1;
-            for (int32_t k = 0; k < pairs; ++k) {
-                const uint32_t ap = LoadPair(a + 2 * k);
-                if (ap == 0) continue;  // both transparent
-                if (kind == OPACITY_OPAQUE && ap == 0xFFFFFFFFu) {
-                    StorePair(d + 2 * k, LoadPair(s + 2 * k));
-                    continue;
-                }
-                const uint32_t sp = LoadPair(s + 2 * k);
-                AlphaPixel<Wt>(d + 2 * k, sp & 0xFFFFu, ap & 0xFFFFu, opacity);
-                AlphaPixel<Wt>(d + 2 * k + 1, sp >> 16, ap >> 16, opacity);
-            }
-            if (n & 1) AlphaPixel<Wt>(d + n - 1, s[n - 1], a[n - 1], opacity);
-        } else if constexpr (group == ALIGN_TARGET_ODD) {
-            const int32_t pairs = n >> 1;
-            for (int32_t k = 0; k < pairs; ++k) {
-                const uint32_t ap = LoadPair(a + 2 * k);
-                if (ap == 0) continue;
-                const uint32_t sp = LoadPair(s + 2 * k);
-                AlphaPixel<Wt>(d + 2 * k, sp & 0xFFFFu, ap & 0xFFFFu, opacity);
-                AlphaPixel<Wt>(d + 2 * k + 1, sp >> 16, ap >> 16, opacity);
-            }
-            if (n & 1) AlphaPixel<Wt>(d + n - 1, s[n - 1], a[n - 1], opacity);
-        } else {
-            for (int32_t i = 0; i < n; ++i) AlphaPixel<Wt>(d + i, s[i], a[i], opacity);
-        }
+        for (int32_t i = 0; i < perRow; ++i) AlphaPixel<Wt>(d + i, s[i], a[i], opacity);
         if (r + 1 < rows) {
             target += targetPitch;
             source += sourcePitch;

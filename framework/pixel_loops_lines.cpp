@@ -130,15 +130,20 @@ int FillLoopT(uint32_t opacity, uint16_t colour, uint16_t* row, int32_t perRow, 
             ++p;
             --n;
         }
-        const int32_t pairs = n >> 1;
-        for (int32_t k = 0; k < pairs; ++k) {
-            if constexpr (W::opaque) {
-                StorePair(p + 2 * k, pair);
-            } else {
-                StorePair(p + 2 * k, PW::Mix(LoadPair(p + 2 * k), pair, w));
+        if constexpr (kind == OPACITY_WEIGHTED) {
+            // Pixel by pixel the weighted blend turns into vector code.
+            for (int32_t k = 0; k < n; ++k) p[k] = W::Mix(p[k], colour, w);
+        } else {
+            const int32_t pairs = n >> 1;
+            for (int32_t k = 0; k < pairs; ++k) {
+                if constexpr (W::opaque) {
+                    StorePair(p + 2 * k, pair);
+                } else {
+                    StorePair(p + 2 * k, PW::Mix(LoadPair(p + 2 * k), pair, w));
+                }
             }
+            if (n & 1) p[n - 1] = W::Mix(p[n - 1], colour, w);
         }
-        if (n & 1) p[n - 1] = W::Mix(p[n - 1], colour, w);
         if (r + 1 < rows) row += rowPitch;
     }
     return 0;

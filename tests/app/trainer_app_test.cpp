@@ -96,6 +96,16 @@ void WriteDictionary(const harness::TempFolder& folder)
                                     DictionaryBytes(u"[NewMenu_Main]\r\nTitle = Stra\u00DFe\r\n")));
 }
 
+// An empty data pack: the forms layer opens it, and these tests load no screen from it.
+void WriteEmptyPack(const harness::TempFolder& folder)
+{
+    std::vector<uint8_t> pack(284, 0);
+    pack[0] = 'E';
+    pack[1] = 'D';
+    pack[2] = 'F';
+    ASSERT_TRUE(harness::WriteBytes(folder.File("MindSprint.dat"), pack));
+}
+
 void WriteSounds(const harness::TempFolder& folder, const char* leaveOut = nullptr)
 {
     archive::ArchiveWriter writer;
@@ -114,6 +124,7 @@ protected:
     {
         harness::DeviceTest::SetUp();
         ResetBacklightGuardState();
+        WriteEmptyPack(device->ProgramFolder());
     }
     void TearDown() override
     {
@@ -182,6 +193,7 @@ TEST(DisplayVariant, OfTheRunningDisplay)
         SCOPED_TRACE(c.profile);
         harness::HeadlessDevice device(c.profile);
         ASSERT_TRUE(device.Ready());
+        WriteEmptyPack(device.ProgramFolder());
         WriteDictionary(device.ProgramFolder());
         WriteSounds(device.ProgramFolder());
         AppConfig config = GameConfig();
@@ -319,6 +331,7 @@ TEST_F(TrainerAppTest, ModesStopTheEffectsOnTheWayBackToTheMenus)
     EXPECT_EQ(app.GetMode(), APP_MODE_NONE);
     ASSERT_EQ(app.CreateResources(nullptr, nullptr), 0);
     SoundMixer* mixer = app.GetSound().GetMixer();
+    EXPECT_EQ(app.Frame(nullptr, 0), 0);  // no back buffer: nothing drawn, nothing broken
 
     app.StartPlan(0, 5, 1);
     EXPECT_EQ(app.GetMode(), APP_MODE_PLAY);

@@ -252,6 +252,30 @@ TEST_F(DisplayTest, UnusableFrameBuffersAreRefused)
     EXPECT_EQ(Open(), FW_E_DISPLAY_OPEN);
 }
 
+// A begin-draw that gives no pointer leaves the display without pixels (the frame copy fails quietly, nothing is
+// written through a stale pointer) until a later frame gets one again.
+TEST_F(DisplayTest, LostFramePointerIsRegained)
+{
+    Use("pocketpc-240x320");
+    ASSERT_EQ(Open(), S_OK);
+    GapiTable* gapi = GetGapiTable();
+    gapi->GXCloseDisplay();  // behind the display's back: the next begin-draw fails
+    ASSERT_EQ(display->ShowFrame(), S_OK);
+    EXPECT_EQ(display->pixels, nullptr);
+    Surface* back = display->GetDrawSurface();
+    ASSERT_EQ(back->FillRectangle(nullptr, RGB(0, 0, 255), 0, nullptr), S_OK);
+    EXPECT_EQ(display->CopyImage(0, 0, back, nullptr, 0, nullptr), FW_E_NOT_CREATED);
+    TestClearGapiCalls();
+    ASSERT_EQ(display->ShowFrame(), S_OK);
+    EXPECT_EQ(Calls("EndDraw"), 0);  // no frame was begun
+
+    ASSERT_NE(gapi->GXOpenDisplay(window, GX_FULLSCREEN), 0);
+    ASSERT_EQ(display->ShowFrame(), S_OK);
+    ASSERT_NE(display->pixels, nullptr);
+    ASSERT_EQ(display->ShowFrame(), S_OK);
+    EXPECT_EQ(ReadPhysicalPixel(10, 10), 0x001F);
+}
+
 TEST_F(DisplayTest, MissingBackBufferFailsTheOpen)
 {
     Use("pocketpc-240x320");
@@ -410,6 +434,25 @@ TEST_F(DisplayTest, KeyListSpotChecks)
     EXPECT_EQ(point.x, 239);
     EXPECT_EQ(point.y, 319);
     EXPECT_EQ(display->RotateStylusPoint(nullptr), E_INVALIDARG);
+}
+
+TEST(GraphicsContext, OwnsTheSharedStateAndReleasesIt)
+{
+    GraphicsContext context;
+    ASSERT_TRUE(context.IsValid());
+    const DisplayState* state = context.GetState();
+    EXPECT_NE(state->blitters, nullptr);
+    EXPECT_NE(state->smallSystemFont, nullptr);
+    EXPECT_NE(state->bigSystemFont, nullptr);
+    EXPECT_EQ(state->systemFontColor, 0xFFFFFFu);
+    EXPECT_EQ(state->physicalOrientation, ORIENTATION_0);
+    EXPECT_EQ(state->currentOrientation, ORIENTATION_0);
+    EXPECT_EQ(state->requestedOrientation, ORIENTATION_0);
+    EXPECT_EQ(state->displayOpen, 0);
+    EXPECT_GT(state->systemFontGlyphCount, 0);
+    context.Release();
+    EXPECT_FALSE(context.IsValid());
+    EXPECT_EQ(context.GetState(), nullptr);
 }
 
 TEST_F(DisplayTest, InputNeedsGapi)

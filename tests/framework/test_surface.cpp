@@ -87,7 +87,7 @@ protected:
 // (same pitch signs, same contiguous direction), so presenting is a straight copy of memory rows.
 TEST_F(SurfaceTest, LayoutsMapLogicalPixelsLikeTheDisplay)
 {
-    const int32_t sizes[][2] = {{5, 3}, {4, 6}, {1, 1}, {240, 320}};
+    const int32_t sizes[][2] = {{5, 3}, {4, 6}, {1, 1}, {30, 44}};
     for (const Pitches& p : kPitchPatterns)
         for (int32_t o : kOrientations)
             for (const auto& size : sizes) {

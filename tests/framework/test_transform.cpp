@@ -129,8 +129,8 @@ TEST_F(Transform, ColourEffectValues)
     Clear();
     EXPECT_EQ(target.DrawBitmapText(0, 0, u"A", &font, 0, 0, COPY_MULTIPLY, &effects), S_OK);
     EXPECT_EQ(PixelAt(target, 0, 0), 0xF7DE);
-    EXPECT_EQ(PixelAt(target, 0, 1), 0xF7DE);
-    EXPECT_EQ(PixelAt(target, 1, 1), 0x0000);
+    EXPECT_EQ(PixelAt(target, 1, 1), 0xF7DE);
+    EXPECT_EQ(PixelAt(target, 1, 0), 0x0000);
 }
 
 TEST_F(Transform, StretchAndMirror)
@@ -150,7 +150,9 @@ TEST_F(Transform, StretchAndMirror)
     for (const Case& c : cases) {
         for (bool clipped : {false, true}) {
             Clear();
-            if (clipped) ASSERT_EQ(target.SetClipRect(nullptr), S_OK);
+            if (clipped) {
+                ASSERT_EQ(target.SetClipRect(nullptr), S_OK);
+            }
             ASSERT_EQ(target.CopyImageTransformed(&t, &source, nullptr, c.flags, nullptr), S_OK);
             EXPECT_EQ(Row(1, 1, 4), c.row0) << c.flags;
             EXPECT_EQ(Row(2, 1, 4), c.row0) << c.flags;
@@ -202,9 +204,9 @@ TEST_F(Transform, StretchClipping)
     EXPECT_EQ(Row(0, 0, 5), (std::vector<uint16_t>{0, 0, 0, 1, 0}));
 
     // Wholly clipped away: success, nothing drawn.
+    Clear();
     const RECT away = {8, 8, 12, 10};
     ASSERT_EQ(target.SetClipRect(&away), S_OK);
-    Clear();
     EXPECT_EQ(target.CopyImageTransformed(&t, &source, nullptr, 0, nullptr), S_OK);
     EXPECT_EQ(Row(0, 0, 5), std::vector<uint16_t>(5, 0));
 }
@@ -292,7 +294,9 @@ TEST_F(Transform, RotationClipping)
     // A whole-target rectangle: only the box around the rotated source is drawn, with or without a clip.
     for (bool clipped : {false, true}) {
         Clear();
-        if (clipped) ASSERT_EQ(target.SetClipRect(nullptr), S_OK);
+        if (clipped) {
+            ASSERT_EQ(target.SetClipRect(nullptr), S_OK);
+        }
         ASSERT_EQ(target.CopyImageTransformed(nullptr, &source, nullptr, TRANSFORM_ROTATE, &effects), S_OK);
         for (int y = 0; y < 10; ++y) {
             for (int x = 0; x < 12; ++x) {

@@ -58,7 +58,7 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int n)
     return n;
 }
 
-struct GifSpec {
+struct GifRecipe {
     int screenWidth, screenHeight;
     int left, top, width, height;
     bool interlace;
@@ -66,7 +66,7 @@ struct GifSpec {
 };
 
 // A GIF with a four-colour palette (black, red, green, blue); pixel (x, y) of the image has index (x + y) % 4.
-Bytes MakeGif(const GifSpec& spec)
+Bytes MakeGif(const GifRecipe& recipe)
 {
     Bytes out;
     int error = 0;
@@ -74,26 +74,26 @@ Bytes MakeGif(const GifSpec& spec)
     GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     ColorMapObject* map = GifMakeMapObject(4, colours);
     EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 2, 0, map);
-    if (spec.transparentIndex >= 0) {
-        GifByteType control[4] = {0x01, 0, 0, GifByteType(spec.transparentIndex)};
+    EGifPutScreenDesc(gif, recipe.screenWidth, recipe.screenHeight, 2, 0, map);
+    if (recipe.transparentIndex >= 0) {
+        GifByteType control[4] = {0x01, 0, 0, GifByteType(recipe.transparentIndex)};
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
     }
-    EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlace, nullptr);
-    std::vector<GifPixelType> line(size_t(spec.width));
+    EGifPutImageDesc(gif, recipe.left, recipe.top, recipe.width, recipe.height, recipe.interlace, nullptr);
+    std::vector<GifPixelType> line(size_t(recipe.width));
     auto putRow = [&](int y) {
-        for (int x = 0; x < spec.width; ++x)
+        for (int x = 0; x < recipe.width; ++x)
             line[size_t(x)] = GifPixelType((x + y) % 4);
-        EGifPutLine(gif, line.data(), spec.width);
+        EGifPutLine(gif, line.data(), recipe.width);
     };
-    if (spec.interlace) {
+    if (recipe.interlace) {
         const int start[4] = {0, 4, 2, 1};
         const int step[4] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass)
-            for (int y = start[pass]; y < spec.height; y += step[pass])
+            for (int y = start[pass]; y < recipe.height; y += step[pass])
                 putRow(y);
     } else {
-        for (int y = 0; y < spec.height; ++y)
+        for (int y = 0; y < recipe.height; ++y)
             putRow(y);
     }
     EGifCloseFile(gif, &error);

@@ -1,0 +1,172 @@
+// The drawing hot paths on whole screens of 240 x 320 and 480 x 800: the opaque block copy beside memcpy of the
+// same bytes, keyed, half, weighted and alpha-masked copies, fills, and a 40-character text line.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "framework/bitmap_font.h"
+#include "framework/effects.h"
+#include "framework/graphics_context.h"
+#include "framework/surface.h"
+#include "platform/gapi.h"
+
+namespace {
+
+// A graphics context whose display state is opened by hand on a row-major RGB565 frame buffer.
+struct Screen {
+    GraphicsContext context;
+    std::unique_ptr<Surface> target, source, alpha;
+    int width, height;
+
+    Screen(int w, int h) : width(w), height(h)
+    {
+        DisplayState* state = context.GetState();
+        state->displayProperties = GXDisplayProperties{DWORD(w), DWORD(h), 2, 2 * w, 16, kfDirect | kfDirect565};
+        state->displayOpen = 1;
+        target.reset(new Surface(&context));
+        source.reset(new Surface(&context));
+        alpha.reset(new Surface(&context));
+        target->Create(SURFACE_CLEAR, w, h);
+        source->Create(0, w, h);
+        alpha->Create(0, w, h);
+        // A sprite-like source: a quarter of its pixels keyed, and a mask with transparent, opaque and graded runs.
+        std::mt19937 random(7);
+        LockedPixels s{}, a{};
+        source->LockPixels(&s);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint8_t*>(s.pixels) + ptrdiff_t(y) * s.yPitch;
+            for (int x = 0; x < w; ++x) {
+                const uint16_t p = random() % 4 == 0 ? 0xF81F : static_cast<uint16_t>(random());
+                std::memcpy(row + ptrdiff_t(x) * s.xPitch, &p, 2);
+            }
+        }
+        source->UnlockPixels();
+        source->SetTransparentColor(0xFF00FF);
+        alpha->LockPixels(&a);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint8_t*>(a.pixels) + ptrdiff_t(y) * a.yPitch;
+            for (int x = 0; x < w; ++x) {
+                const int band = (x / 16) % 3;
+                const uint16_t p = band == 0 ? 0 : band == 1 ? 0xFFFF : static_cast<uint16_t>((x & 63) << 5);
+                std::memcpy(row + ptrdiff_t(x) * a.xPitch, &p, 2);
+            }
+        }
+        alpha->UnlockPixels();
+    }
+};
+
+void SetCounters(benchmark::State& state, int w, int h)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
+    state.SetBytesProcessed(int64_t(state.iterations()) * w * h * 2);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({240, 320});
+    b->Args({480, 800});
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    std::vector<uint16_t> from(size_t(w) * h, 0x1234), to(size_t(w) * h);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * 2);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, w, h);
+}
+BENCHMARK(BM_Memcpy)->Apply(Sizes);
+
+// Flags and opacity of a whole-screen copy; flags 0 is the block copy of presentation.
+void CopyBench(benchmark::State& state, uint32_t flags, uint32_t opacity)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Screen screen(w, h);
+    CopyEffects effects;
+    effects.opacity = opacity;
+    for (auto _ : state) {
+        screen.target->CopyImage(0, 0, screen.source.get(), nullptr, flags, &effects);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, w, h);
+}
+void BM_CopyOpaque(benchmark::State& state) { CopyBench(state, 0, 255); }
+void BM_CopyOpaqueRows(benchmark::State& state) { CopyBench(state, COPY_OPACITY, 255); }
+void BM_CopyKeyed(benchmark::State& state) { CopyBench(state, COPY_TRANSPARENT, 255); }
+void BM_CopyHalf(benchmark::State& state) { CopyBench(state, COPY_OPACITY, 128); }
+void BM_CopyWeighted(benchmark::State& state) { CopyBench(state, COPY_OPACITY, 200); }
+void BM_CopyKeyedWeighted(benchmark::State& state) { CopyBench(state, COPY_TRANSPARENT | COPY_OPACITY, 200); }
+BENCHMARK(BM_CopyOpaque)->Apply(Sizes);
+BENCHMARK(BM_CopyOpaqueRows)->Apply(Sizes);
+BENCHMARK(BM_CopyKeyed)->Apply(Sizes);
+BENCHMARK(BM_CopyHalf)->Apply(Sizes);
+BENCHMARK(BM_CopyWeighted)->Apply(Sizes);
+BENCHMARK(BM_CopyKeyedWeighted)->Apply(Sizes);
+
+void BM_AlphaCopy(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Screen screen(w, h);
+    for (auto _ : state) {
+        screen.target->CopyImageWithAlpha(0, 0, screen.source.get(), nullptr, screen.alpha.get(), nullptr, 0, nullptr);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, w, h);
+}
+BENCHMARK(BM_AlphaCopy)->Apply(Sizes);
+
+void FillBench(benchmark::State& state, uint32_t flags, uint32_t opacity, bool inset)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Screen screen(w, h);
+    // An inset rectangle goes through the row loops; the whole surface is one run.
+    const RECT r = {1, 1, w - 1, h - 1};
+    for (auto _ : state) {
+        screen.target->FillRectangle(inset ? &r : nullptr, 0x336699, flags, &opacity);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, w, h);
+}
+void BM_FillWhole(benchmark::State& state) { FillBench(state, 0, 255, false); }
+void BM_FillRows(benchmark::State& state) { FillBench(state, 0, 255, true); }
+void BM_FillHalf(benchmark::State& state) { FillBench(state, DRAW_OPACITY, 128, true); }
+void BM_FillWeighted(benchmark::State& state) { FillBench(state, DRAW_OPACITY, 200, true); }
+BENCHMARK(BM_FillWhole)->Apply(Sizes);
+BENCHMARK(BM_FillRows)->Apply(Sizes);
+BENCHMARK(BM_FillHalf)->Apply(Sizes);
+BENCHMARK(BM_FillWeighted)->Apply(Sizes);
+
+// A 40-character line in a font of 96 glyphs, 7 columns apart, 14 rows high.
+void BM_TextLine(benchmark::State& state)
+{
+    Screen screen(480, 800);
+    BitmapFont font(&screen.context);
+    const int glyphs = 96, pitch = 7, height = 14;
+    font.Create(0, glyphs * pitch, height);
+    LockedPixels p{};
+    font.LockPixels(&p);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < glyphs * pitch; ++x) {
+            const uint16_t v = (x % pitch == pitch - 1) || ((x + y) % 3 == 0) ? 0xF81F : 0xFFFF;
+            std::memcpy(static_cast<uint8_t*>(p.pixels) + ptrdiff_t(x) * p.xPitch + ptrdiff_t(y) * p.yPitch, &v, 2);
+        }
+    }
+    font.UnlockPixels();
+    font.BuildFromStrip(nullptr, 0xFF00FF, FONT_GAP_SCAN, nullptr);
+    const WCHAR* text = u"The quick brown fox jumps over the lazy!";
+    for (auto _ : state) {
+        screen.target->DrawBitmapText(10, 10, text, &font, 0, 0, 0, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 40);
+}
+BENCHMARK(BM_TextLine);
+
+}  // namespace
