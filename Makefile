@@ -1,9 +1,11 @@
 # make play: set up, build, build the default data, start the game.
 # make test: set up, build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test.
+# make fuzz: the parsers under libFuzzer for a bounded time (part of make test).
 # make bench: an optimised build and the benchmarks.
+SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: play test bench deps build clean
+.PHONY: play test fuzz bench deps build clean
 
 deps:
 	@scripts/install-deps
@@ -21,6 +23,22 @@ test: deps
 	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 MINDSPRINT_BACKEND=headless \
 		ctest --output-on-failure -j $(JOBS)
 	scripts/check-host-calls
+	$(MAKE) fuzz
+
+# The parsers of outside data (archive, data pack, dictionary, images, font strips) under libFuzzer, each for a
+# bounded time; a finding fails the run and leaves its input in build/fuzz/findings/.
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMINDSPRINT_SANITIZE=ON \
+		-DMINDSPRINT_FUZZ=ON -DMINDSPRINT_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	mkdir -p build/fuzz/findings
+	set -e; for f in build/fuzz/tests/fuzz/fuzz_*; do \
+		echo "fuzzing $$(basename $$f) for $(FUZZ_SECONDS) s"; \
+		"$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -print_final_stats=0 \
+			-artifact_prefix=build/fuzz/findings/ 2>&1 | tail -n 2; \
+		[ "$${PIPESTATUS[0]}" -eq 0 ] || { echo "$$(basename $$f) found a fault"; exit 1; }; \
+	done
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMINDSPRINT_TESTS=OFF -DMINDSPRINT_BENCH=ON

@@ -1,11 +1,16 @@
 // The drawing hot paths on whole screens of 240 x 320 and 480 x 800: the opaque block copy beside memcpy of the
-// same bytes, keyed, half, weighted and alpha-masked copies, fills, and a 40-character text line.
+// same bytes, keyed, half, weighted and alpha-masked copies and fills beside SDL's software blits of the same
+// work on RGB565 surfaces, and a 40-character text line. The ratios are printed at the end.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "framework/bitmap_font.h"
@@ -169,4 +174,102 @@ void BM_TextLine(benchmark::State& state)
 }
 BENCHMARK(BM_TextLine);
 
+// SDL's software blits of the same work: colour key, surface alpha, per-pixel alpha (an ARGB source), fill.
+struct SdlScreen {
+    SDL_Surface* target = nullptr;
+    SDL_Surface* source = nullptr;
+    SDL_Surface* masked = nullptr;
+    SdlScreen(int w, int h)
+    {
+        target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB565);
+        source = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB565);
+        masked = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        std::mt19937 random(7);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(source->pixels) + y * source->pitch);
+            auto* argb = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(masked->pixels) + y * masked->pitch);
+            for (int x = 0; x < w; ++x) {
+                row[x] = random() % 4 == 0 ? 0xF81F : static_cast<uint16_t>(random());
+                const int band = (x / 16) % 3;
+                const uint32_t a = band == 0 ? 0 : band == 1 ? 255 : uint32_t((x & 63) << 2);
+                argb[x] = (a << 24) | (random() & 0xFFFFFF);
+            }
+        }
+    }
+    ~SdlScreen()
+    {
+        SDL_FreeSurface(target);
+        SDL_FreeSurface(source);
+        SDL_FreeSurface(masked);
+    }
+};
+
+void SdlBench(benchmark::State& state, int kind)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    SdlScreen screen(w, h);
+    SDL_Surface* from = kind == 3 ? screen.masked : screen.source;
+    if (kind == 0) SDL_SetColorKey(from, SDL_TRUE, 0xF81F);
+    if (kind == 1 || kind == 2) {
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(from, kind == 1 ? 128 : 200);
+    }
+    for (auto _ : state) {
+        if (kind == 4) {
+            SDL_FillRect(screen.target, nullptr, 0x3333);
+        } else {
+            SDL_BlitSurface(from, nullptr, screen.target, nullptr);
+        }
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, w, h);
+}
+void BM_SdlKeyed(benchmark::State& state) { SdlBench(state, 0); }
+void BM_SdlHalf(benchmark::State& state) { SdlBench(state, 1); }
+void BM_SdlWeighted(benchmark::State& state) { SdlBench(state, 2); }
+void BM_SdlAlpha(benchmark::State& state) { SdlBench(state, 3); }
+void BM_SdlFill(benchmark::State& state) { SdlBench(state, 4); }
+BENCHMARK(BM_SdlKeyed)->Apply(Sizes);
+BENCHMARK(BM_SdlHalf)->Apply(Sizes);
+BENCHMARK(BM_SdlWeighted)->Apply(Sizes);
+BENCHMARK(BM_SdlAlpha)->Apply(Sizes);
+BENCHMARK(BM_SdlFill)->Apply(Sizes);
+
+// Prints the runs as usual and keeps their times for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* pairs[][3] = {
+        {"BM_CopyOpaque", "BM_Memcpy", "opaque copy / memcpy (goal <= 1.25)"},
+        {"BM_CopyKeyed", "BM_SdlKeyed", "keyed copy / SDL colour key (goal <= 1)"},
+        {"BM_CopyHalf", "BM_SdlHalf", "half copy / SDL alpha mod 128 (goal <= 1)"},
+        {"BM_CopyWeighted", "BM_SdlWeighted", "weighted copy / SDL alpha mod 200 (goal <= 1)"},
+        {"BM_AlphaCopy", "BM_SdlAlpha", "masked alpha copy / SDL per-pixel alpha (goal <= 1)"},
+        {"BM_FillWhole", "BM_SdlFill", "fill / SDL_FillRect (goal <= 1)"},
+    };
+    std::printf("\nRatios of times (ours / reference):\n");
+    for (const char* size : {"/240/320", "/480/800"}) {
+        for (const auto& p : pairs) {
+            const auto ours = reporter.times.find(std::string(p[0]) + size);
+            const auto theirs = reporter.times.find(std::string(p[1]) + size);
+            if (ours == reporter.times.end() || theirs == reporter.times.end() || theirs->second <= 0) continue;
+            std::printf("  %-9s %-55s %.2f\n", size + 1, p[2], ours->second / theirs->second);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -30,7 +30,7 @@ public:
 private:
     static constexpr uint32_t RUNNING = 0x1;
 
-    GraphicsContext* context;
+    [[maybe_unused]] GraphicsContext* context;  // kept with the timer, as every framework part keeps it
     float frameTime = 0.0f;  // milliseconds per frame
     float avgFrameTime = 0.0f;
     float avgBusyTime = 0.0f;

@@ -87,26 +87,27 @@ struct FullWeight {
     static uint32_t Neighbour(uint32_t c, uint32_t) { return (255u - (c ^ 0xFEu)) >> 3; }
     // Alpha copy weight in 32ths: the alpha pixel's green byte g weights the source, from 244 on it is copied
     // (32), and an alpha of 0 leaves the target (0). Without branches the loop turns into vector code.
-    static uint32_t Alpha(uint32_t a, uint32_t)
+    static uint16_t Alpha(uint16_t a, uint16_t)
     {
-        const uint32_t g = (a >> 3) & 0xFCu;
-        return a == 0 ? 0u : (g >= 244 ? 32u : g >> 3);
+        const uint16_t g = static_cast<uint16_t>((a >> 3) & 0xFC);
+        return static_cast<uint16_t>(a == 0 ? 0 : (g >= 244 ? 32 : g >> 3));
     }
 };
 struct HalfWeight {
     static uint32_t End(uint32_t) { return 16; }
     static uint32_t Main(uint32_t c, uint32_t) { return (255u - c) >> 4; }
     static uint32_t Neighbour(uint32_t c, uint32_t) { return (255u - (c ^ 0xFEu)) >> 4; }
-    static uint32_t Alpha(uint32_t a, uint32_t) { return (a >> 7) & 0xFu; }
+    static uint16_t Alpha(uint16_t a, uint16_t) { return static_cast<uint16_t>((a >> 7) & 0xF); }
 };
 struct OpacityWeight {
     static uint32_t End(uint32_t o) { return o >> 3; }
     static uint32_t Main(uint32_t c, uint32_t o) { return ((255u - c) * o) >> 11; }
     static uint32_t Neighbour(uint32_t c, uint32_t o) { return ((255u - (c ^ 0xFEu)) * o) >> 11; }
-    static uint32_t Alpha(uint32_t a, uint32_t o)
+    static uint16_t Alpha(uint16_t a, uint16_t o)
     {
-        const uint32_t l = (((a >> 3) & 0xFCu) * o) >> 8;
-        return a == 0 ? 0u : (l >= 244 ? 32u : l >> 3);
+        // 252 * 255 still fits 16 bits.
+        const uint16_t l = static_cast<uint16_t>(static_cast<uint16_t>(((a >> 3) & 0xFC) * o) >> 8);
+        return static_cast<uint16_t>(a == 0 ? 0 : (l >= 244 ? 32 : l >> 3));
     }
 };
 

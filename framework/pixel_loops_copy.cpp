@@ -97,7 +97,7 @@ int CopyLoopT(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target, c
 
 // One pixel of an alpha copy: the kind's weight of the alpha pixel, 0 leaving the target and 32 copying.
 template <class Wt>
-inline void AlphaPixel(uint16_t* d, uint32_t s, uint32_t a, uint32_t opacity)
+inline void AlphaPixel(uint16_t* d, uint16_t s, uint16_t a, uint16_t opacity)
 {
     *d = BlendFields(*d, s, Wt::Alpha(a, opacity));
 }
@@ -107,13 +107,14 @@ int AlphaCopyLoopT(uint32_t opacity, uint16_t* target, const uint16_t* source, c
                    int32_t rows, int32_t targetPitch, int32_t sourcePitch, int32_t alphaPitch)
 {
     typedef typename Kind<kind>::Weight Wt;
+    const uint16_t o = static_cast<uint16_t>(opacity);
     // Transparent and opaque pixels need no branch of their own: weights 0 and 32 leave and copy exactly, so
     // every alignment group runs the same vector-friendly row; the groups stay apart in the table.
     for (int32_t r = 0; r < rows; ++r) {
         uint16_t* d = target;
         const uint16_t* s = source;
         const uint16_t* a = alpha;
-        for (int32_t i = 0; i < perRow; ++i) AlphaPixel<Wt>(d + i, s[i], a[i], opacity);
+        for (int32_t i = 0; i < perRow; ++i) AlphaPixel<Wt>(d + i, s[i], a[i], o);
         if (r + 1 < rows) {
             target += targetPitch;
             source += sourcePitch;

@@ -36,6 +36,18 @@ bool PointInside(const Surface& s, int32_t x, int32_t y)
 
 bool IsAligned(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 2u) == 0; }
 
+// {x, y, x + w, y + h}; false when an edge does not fit 32 bits (such a rectangle never lies inside a surface).
+bool SizedRect(int64_t x, int64_t y, int64_t w, int64_t h, RECT* out)
+{
+    const int64_t right = x + w, bottom = y + h;
+    if (right > INT32_MAX || right < INT32_MIN || bottom > INT32_MAX || bottom < INT32_MIN) return false;
+    *out = {static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+    return true;
+}
+
+int64_t Width(const RECT& r) { return int64_t(r.right) - r.left; }
+int64_t Height(const RECT& r) { return int64_t(r.bottom) - r.top; }
+
 // Cohen-Sutherland outcode against the inclusive range L..R-1, T..B-1.
 int OutCode(const RECT& c, int32_t x, int32_t y)
 {
@@ -150,9 +162,8 @@ bool ClipFillRect(const Surface& target, RECT* rect)
 bool ClipCopyRect(const Surface& target, int32_t* x, int32_t* y, RECT* sourceRect)
 {
     if (!target.HasClipRect()) return true;
-    const int64_t w = int64_t(sourceRect->right) - sourceRect->left;
-    const int64_t h = int64_t(sourceRect->bottom) - sourceRect->top;
-    RECT dst = {*x, *y, static_cast<LONG>(*x + w), static_cast<LONG>(*y + h)};
+    RECT dst;
+    if (!SizedRect(*x, *y, Width(*sourceRect), Height(*sourceRect), &dst)) return false;
     ClampRect(&dst, &target.clipRect);
     if (IsRectEmpty(dst)) return false;
     const int32_t left = sourceRect->left, top = sourceRect->top;
@@ -168,9 +179,8 @@ bool ClipCopyRect(const Surface& target, int32_t* x, int32_t* y, RECT* sourceRec
 bool ClipAlphaCopy(const Surface& target, int32_t* x, int32_t* y, RECT* sourceRect, RECT* alphaRect)
 {
     if (!target.HasClipRect()) return true;
-    const int64_t w = int64_t(alphaRect->right) - alphaRect->left;
-    const int64_t h = int64_t(alphaRect->bottom) - alphaRect->top;
-    RECT dst = {*x, *y, static_cast<LONG>(*x + w), static_cast<LONG>(*y + h)};
+    RECT dst;
+    if (!SizedRect(*x, *y, Width(*alphaRect), Height(*alphaRect), &dst)) return false;
     ClampRect(&dst, &target.clipRect);
     if (IsRectEmpty(dst)) return false;
     const int32_t cutLeft = dst.left - *x, cutTop = dst.top - *y;
@@ -196,8 +206,9 @@ HRESULT CheckDrawTarget(const Surface& target)
 
 bool RectInsideSurface(const Surface& s, const RECT& r)
 {
-    return r.left >= 0 && r.left < s.descriptor.width && r.right - 1 >= 0 && r.right - 1 < s.descriptor.width &&
-           r.top >= 0 && r.top < s.descriptor.height && r.bottom - 1 >= 0 && r.bottom - 1 < s.descriptor.height;
+    const int64_t right = int64_t(r.right) - 1, bottom = int64_t(r.bottom) - 1;
+    return r.left >= 0 && r.left < s.descriptor.width && right >= 0 && right < s.descriptor.width && r.top >= 0 &&
+           r.top < s.descriptor.height && bottom >= 0 && bottom < s.descriptor.height;
 }
 
 bool RowsAlongColumns(const Surface& target)
@@ -332,16 +343,17 @@ HRESULT Surface::CopyImage(int32_t x, int32_t y, Surface* source, const RECT* so
     if (source->IsLocked()) return FW_E_LOCKED;
     if (CheckLayout() != S_OK || source->CheckLayout() != S_OK) return FW_E_WRONG_MODE;
 
-    const int32_t w = s.right - s.left, h = s.bottom - s.top;
+    RECT dst;
+    const bool fits = SizedRect(x, y, Width(s), Height(s), &dst);
     if ((flags & ~(COPY_FILL | COPY_OPACITY)) == 0 && (flags & COPY_FILL) != 0) {
         if (effects == nullptr) return E_INVALIDARG;
-        const RECT dst = {x, y, x + w, y + h};
+        if (!fits) return FW_E_OUT_OF_BOUNDS;
         const uint32_t drawFlags = (flags & COPY_OPACITY) != 0 ? DRAW_OPACITY : 0;
         return FillRectangle(&dst, effects->fillColour, drawFlags, &effects->opacity);
     }
 
-    if (w <= 0 || h <= 0) return FW_E_OUT_OF_BOUNDS;
-    const RECT dst = {x, y, x + w, y + h};
+    if (Width(s) <= 0 || Height(s) <= 0 || !fits) return FW_E_OUT_OF_BOUNDS;
+    const int32_t w = static_cast<int32_t>(Width(s)), h = static_cast<int32_t>(Height(s));
     if (!NoBoundsCheck(*this) && (!RectInsideSurface(*this, dst) || !RectInsideSurface(*source, s))) {
         return FW_E_OUT_OF_BOUNDS;
     }
@@ -403,10 +415,10 @@ HRESULT Surface::CopyImageWithAlpha(int32_t x, int32_t y, Surface* source, const
     if (source->IsLocked()) return FW_E_LOCKED;
     if (source->CheckLayout() != S_OK) return FW_E_WRONG_MODE;
 
-    const int32_t w = a.right - a.left, h = a.bottom - a.top;
-    if (w <= 0 || h <= 0 || s.right - s.left < w || s.bottom - s.top < h) return FW_E_OUT_OF_BOUNDS;
-    const RECT dst = {x, y, x + w, y + h};
-    const RECT src = {s.left, s.top, s.left + w, s.top + h};
+    const int64_t w = Width(a), h = Height(a);
+    RECT dst, src;
+    if (w <= 0 || h <= 0 || Width(s) < w || Height(s) < h) return FW_E_OUT_OF_BOUNDS;
+    if (!SizedRect(x, y, w, h, &dst) || !SizedRect(s.left, s.top, w, h, &src)) return FW_E_OUT_OF_BOUNDS;
     if (!NoBoundsCheck(*this) &&
         (!RectInsideSurface(*this, dst) || !RectInsideSurface(*source, src) || !RectInsideSurface(*alpha, a))) {
         return FW_E_OUT_OF_BOUNDS;

@@ -1,8 +1,9 @@
-// The verify step of mindsprint-pack: the game's ResourcePack, FormTable and SpriteBank read the pack on a graphics
-// context whose display state is open in RGB565 (no window is needed to decode and lay out surfaces).
+// The verify step of mindsprint-pack: the game's ResourcePack, FormTable and SpriteBank read the pack on a display
+// opened through the platform's headless back-end (no window is shown).
 #include "tools/pack_verify.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -12,11 +13,42 @@
 #include "forms/resource_pack.h"
 #include "forms/sprite.h"
 #include "forms/sprite_bank.h"
+#include "framework/display.h"
 #include "framework/graphics_context.h"
 #include "platform/crt.h"
 #include "platform/gapi.h"
+#include "platform/window.h"
 
 namespace packw {
+
+namespace {
+
+// A hidden window on the headless back-end and the display opened for it, closed again at the end.
+class HeadlessDisplay {
+public:
+    explicit HeadlessDisplay(GraphicsContext* context) : display(context) {
+        setenv("MINDSPRINT_BACKEND", "headless", 1);
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"MindSprintPackVerify";
+        RegisterClassW(&wc);
+        window = CreateWindowExW(0, u"MindSprintPackVerify", u"verify", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+        open = window != nullptr && display.Open(0x8010, window, 0, 0, 0, 0, 16, 0) == 0;
+    }
+    ~HeadlessDisplay() {
+        if (open) display.Close();
+        if (window != nullptr) DestroyWindow(window);
+    }
+    bool IsOpen() const { return open; }
+
+private:
+    Display display;
+    HWND window = nullptr;
+    bool open = false;
+};
+
+}  // namespace
 
 int VerifyPack(const std::string& path) {
     std::unique_ptr<GraphicsContext> context(new GraphicsContext());
@@ -24,16 +56,11 @@ int VerifyPack(const std::string& path) {
         std::fprintf(stderr, "verify: no graphics context\n");
         return 1;
     }
-    DisplayState* state = context->GetState();
-    state->displayProperties.cxWidth = 240;
-    state->displayProperties.cyHeight = 320;
-    state->displayProperties.cbxPitch = 2;
-    state->displayProperties.cbyPitch = 480;
-    state->displayProperties.cBPP = 16;
-    state->displayProperties.ffFormat = kfDirect | kfDirect565;
-    state->currentOrientation = ORIENTATION_0;
-    state->requestedOrientation = ORIENTATION_0;
-    state->displayOpen = 1;
+    HeadlessDisplay screen(context.get());
+    if (!screen.IsOpen()) {
+        std::fprintf(stderr, "verify: the headless display does not open\n");
+        return 1;
+    }
 
     int problems = 0;
     {
@@ -41,14 +68,12 @@ int VerifyPack(const std::string& path) {
         const std::u16string widePath = Utf8ToUtf16(path.c_str());
         if (pack.Open(widePath.c_str()) != 0) {
             std::fprintf(stderr, "%s: the game's reader does not open it\n", path.c_str());
-            state->displayOpen = 0;
             return 1;
         }
         SpriteBank bank;
         FormTable table;
         if (bank.Init(context.get()) != 1 || table.Init(&pack, &bank, context.get()) != 0) {
             std::fprintf(stderr, "verify: the sprite bank or the form table cannot be set up\n");
-            state->displayOpen = 0;
             return 1;
         }
         // Forms are the items that read as form bodies of exactly their size; the sprites are those they name.
@@ -100,7 +125,6 @@ int VerifyPack(const std::string& path) {
         table.Release();
         bank.Release();
     }
-    state->displayOpen = 0;
     return problems == 0 ? 0 : 1;
 }
 

@@ -1,0 +1,358 @@
+// The layout sources: parsing, the per-variant placement rules, and the pack source text they turn into.
+#include "tools/layout_gen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace layout {
+
+namespace {
+
+constexpr Screen kScreens[kVariants] = {{480, 640}, {240, 320}, {320, 240}, {320, 320}, {480, 800}, {240, 400}};
+
+int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+bool ParseNumber(const std::string& text, long long* out) {
+    if (text.empty()) return false;
+    size_t used = 0;
+    try {
+        *out = std::stoll(text, &used, 0);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size();
+}
+
+bool ParseId(const std::string& text, uint32_t* out) {
+    long long value = 0;
+    if (!ParseNumber(text, &value) || value < 0 || value > 0xFFFFFFFFLL) return false;
+    *out = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool ParseRect(const std::string& text, Rect* out) {
+    int values[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',', start);
+        if ((comma == std::string::npos) != (i == 3)) return false;
+        long long value = 0;
+        if (!ParseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), &value) ||
+            value < -100000 || value > 100000)
+            return false;
+        values[i] = static_cast<int>(value);
+        start = comma + 1;
+    }
+    if (values[2] < 0 || values[3] < 0) return false;
+    *out = {values[0], values[1], values[2], values[3]};
+    return true;
+}
+
+bool ParseColour(const std::string& text, uint32_t* out) {
+    if (text.size() != 6) return false;
+    long long value = 0;
+    if (!ParseNumber("0x" + text, &value)) return false;
+    *out = static_cast<uint32_t>(value);
+    return true;
+}
+
+// Places one axis: the design span [p, p + n) of a design side, onto a screen side.
+void PlaceAxis(int p, int n, int anchor, double scale, int side, int designSide, int* outP, int* outN) {
+    switch (anchor) {
+        case 0:  // near edge
+            *outP = Round(p * scale);
+            *outN = Round(n * scale);
+            break;
+        case 1:  // centre
+            *outP = side / 2 + Round((p - designSide / 2.0) * scale);
+            *outN = Round(n * scale);
+            break;
+        case 2:  // far edge
+            *outP = side - Round((designSide - p) * scale);
+            *outN = Round(n * scale);
+            break;
+        default: {  // stretch: both edges follow the side
+            const double stretch = static_cast<double>(side) / designSide;
+            *outP = Round(p * stretch);
+            *outN = Round((p + n) * stretch) - *outP;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+Screen VariantScreen(int variant) { return kScreens[variant >= 0 && variant < kVariants ? variant : 1]; }
+
+double VariantScale(int variant) {
+    const Screen s = VariantScreen(variant);
+    return std::min(static_cast<double>(s.width) / kDesignWidth, static_cast<double>(s.height) / kDesignHeight);
+}
+
+Rect Place(const ControlRule& rule, int variant) {
+    if (variant >= 0 && variant < kVariants && rule.hasOverride[variant]) return rule.overrides[variant];
+    const Screen s = VariantScreen(variant);
+    if (rule.screen) return {0, 0, s.width - 1, s.height - 1};
+    const double scale = VariantScale(variant);
+    Rect r;
+    PlaceAxis(rule.design.x, rule.design.w, static_cast<int>(rule.h), scale, s.width, kDesignWidth, &r.x, &r.w);
+    PlaceAxis(rule.design.y, rule.design.h, static_cast<int>(rule.v), scale, s.height, kDesignHeight, &r.y, &r.h);
+    return r;
+}
+
+Screen Image::SizeOn(int variant) const {
+    if (screenSized) return VariantScreen(variant);
+    const double scale = VariantScale(variant);
+    return {std::max(1, Round(width * scale)), std::max(1, Round(height * scale))};
+}
+
+int Font::PixelSizeOn(int variant) const { return std::max(6, Round(size * VariantScale(variant))); }
+
+void Parse(const std::string& fileName, const std::string& text, Sources* into) {
+    std::string folder = ".";
+    const size_t slash = fileName.rfind('/');
+    if (slash != std::string::npos) folder = fileName.substr(0, slash);
+    into->folder = folder;
+    auto resolve = [&](const std::string& path) { return path.size() && path[0] == '/' ? path : folder + "/" + path; };
+
+    enum class Block { None, Image, Form } block = Block::None;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        const std::vector<std::string> w = Split(line);
+        if (w.empty()) continue;
+        const std::string where = fileName + ":" + std::to_string(number) + ": ";
+        auto fail = [&](const std::string& message) { into->errors.push_back(where + message); };
+
+        if (w[0] == "font") {
+            block = Block::None;
+            Font font;
+            long long size = 0;
+            if (w.size() < 6 || !ParseId(w[2], &font.base) || !ParseNumber(w[4], &size) || size < 4 || size > 200) {
+                fail("expected: font <name> <base id> <font file> <pixel size> <order> [ink RRGGBB] [outline RRGGBB]");
+                continue;
+            }
+            font.name = w[1];
+            font.file = resolve(w[3]);
+            font.size = static_cast<int>(size);
+            font.order = w[5];
+            bool ok = true;
+            for (size_t i = 6; i < w.size(); i += 2) {
+                uint32_t colour = 0;
+                if (i + 1 >= w.size() || !ParseColour(w[i + 1], &colour) || (w[i] != "ink" && w[i] != "outline")) {
+                    fail("unknown font option '" + w[i] + "'");
+                    ok = false;
+                    break;
+                }
+                if (w[i] == "ink") {
+                    font.ink = colour;
+                } else {
+                    font.outline = true;
+                    font.outlineColour = colour;
+                }
+            }
+            if (ok) into->fonts.push_back(font);
+        } else if (w[0] == "image") {
+            Image image;
+            block = Block::None;
+            if (w.size() < 4 || !ParseId(w[2], &image.base)) {
+                fail("expected: image <name> <base id> <WxH | screen> [ticks N] [mode M] [mask]");
+                continue;
+            }
+            image.name = w[1];
+            if (w[3] == "screen") {
+                image.screenSized = true;
+            } else {
+                const size_t x = w[3].find('x');
+                long long width = 0, height = 0;
+                if (x == std::string::npos || !ParseNumber(w[3].substr(0, x), &width) ||
+                    !ParseNumber(w[3].substr(x + 1), &height) || width < 1 || height < 1 || width > 2000 ||
+                    height > 2000) {
+                    fail("bad image size '" + w[3] + "'");
+                    continue;
+                }
+                image.width = static_cast<int>(width);
+                image.height = static_cast<int>(height);
+            }
+            bool ok = true;
+            for (size_t i = 4; i < w.size() && ok; ++i) {
+                long long ticks = 0;
+                if (w[i] == "mask") {
+                    image.transparency = Transparency::Mask;
+                } else if (w[i] == "ticks" && i + 1 < w.size() && ParseNumber(w[i + 1], &ticks) && ticks >= 1 &&
+                           ticks <= 100000) {
+                    image.ticks = static_cast<int>(ticks);
+                    ++i;
+                } else if (w[i] == "mode" && i + 1 < w.size()) {
+                    image.mode = w[++i];
+                } else {
+                    fail("unknown image option '" + w[i] + "'");
+                    ok = false;
+                }
+            }
+            if (!ok) continue;
+            into->images.push_back(image);
+            block = Block::Image;
+        } else if (w[0] == "frame") {
+            if (block != Block::Image || w.size() != 2) {
+                fail("a frame line names one SVG file and follows an image line");
+                continue;
+            }
+            into->images.back().frames.push_back(resolve(w[1]));
+        } else if (w[0] == "form") {
+            Form form;
+            block = Block::None;
+            if (w.size() != 3 || !ParseId(w[2], &form.base)) {
+                fail("expected: form <name> <base id>");
+                continue;
+            }
+            form.name = w[1];
+            into->forms.push_back(form);
+            block = Block::Form;
+        } else if (w[0] == "control") {
+            if (block != Block::Form) {
+                fail("a control line follows a form line");
+                continue;
+            }
+            Form& form = into->forms.back();
+            Control control;
+            long long id = 0;
+            if (w.size() < 4 || !ParseNumber(w[1], &id)) {
+                fail("expected: control <id> <sprite | -> <screen | x,y,w,h> [anchors] [v:x,y,w,h ...]");
+                continue;
+            }
+            // Callbacks are found by record index, so the ids are the indices.
+            if (id != static_cast<long long>(form.controls.size())) {
+                fail("control id " + w[1] + " is not its record index " + std::to_string(form.controls.size()));
+                continue;
+            }
+            control.id = static_cast<int>(id);
+            control.sprite = w[2];
+            bool ok = true;
+            if (w[3] == "screen") {
+                control.rule.screen = true;
+            } else if (!ParseRect(w[3], &control.rule.design)) {
+                fail("bad rectangle '" + w[3] + "'");
+                continue;
+            }
+            for (size_t i = 4; i < w.size() && ok; ++i) {
+                const std::string& word = w[i];
+                if (word == "left") control.rule.h = HAnchor::Left;
+                else if (word == "centre") control.rule.h = HAnchor::Centre;
+                else if (word == "right") control.rule.h = HAnchor::Right;
+                else if (word == "wide") control.rule.h = HAnchor::Stretch;
+                else if (word == "top") control.rule.v = VAnchor::Top;
+                else if (word == "middle") control.rule.v = VAnchor::Middle;
+                else if (word == "bottom") control.rule.v = VAnchor::Bottom;
+                else if (word == "tall") control.rule.v = VAnchor::Stretch;
+                else {
+                    Rect rect;
+                    const int variant = word.size() > 2 && word[1] == ':' ? word[0] - '0' : -1;
+                    if (variant < 0 || variant >= kVariants || !ParseRect(word.substr(2), &rect)) {
+                        fail("unknown word '" + word + "' (anchors, or v:x,y,w,h for variant v)");
+                        ok = false;
+                    } else if (control.rule.hasOverride[variant]) {
+                        fail("variant " + std::to_string(variant) + " given twice");
+                        ok = false;
+                    } else {
+                        control.rule.hasOverride[variant] = true;
+                        control.rule.overrides[variant] = rect;
+                    }
+                }
+            }
+            if (ok) form.controls.push_back(control);
+        } else {
+            fail("unknown statement '" + w[0] + "'");
+        }
+    }
+}
+
+void Check(Sources* sources) {
+    std::map<std::string, uint32_t> sprites;
+    std::set<uint32_t> bases;
+    auto claim = [&](const std::string& kind, const std::string& name, uint32_t base) {
+        if (base % 16 != 0 || base == 0xFFFFFFF0u)
+            sources->errors.push_back(kind + " " + name + ": base id must be a multiple of 16 (one id per variant)");
+        if (!bases.insert(base).second) sources->errors.push_back(kind + " " + name + ": base id used twice");
+    };
+    for (const Font& font : sources->fonts) {
+        claim("font", font.name, font.base);
+        if (!sprites.emplace(font.name, font.base).second)
+            sources->errors.push_back("font " + font.name + ": name used twice");
+    }
+    for (const Image& image : sources->images) {
+        claim("image", image.name, image.base);
+        if (!sprites.emplace(image.name, image.base).second)
+            sources->errors.push_back("image " + image.name + ": name used twice");
+        if (image.frames.empty() || image.frames.size() > 80)
+            sources->errors.push_back("image " + image.name + ": needs 1 to 80 frames");
+    }
+    std::set<std::string> formNames;
+    for (const Form& form : sources->forms) {
+        claim("form", form.name, form.base);
+        if (!formNames.insert(form.name).second) sources->errors.push_back("form " + form.name + ": name used twice");
+        if (form.controls.size() > 128) sources->errors.push_back("form " + form.name + ": more than 128 controls");
+        for (const Control& control : form.controls)
+            if (control.sprite != "-" && !sprites.count(control.sprite))
+                sources->errors.push_back("form " + form.name + " control " + std::to_string(control.id) +
+                                          ": unknown sprite '" + control.sprite + "'");
+    }
+}
+
+std::string EmitPackSource(const Sources& sources, std::string (*framePath)(const std::string&, int, int)) {
+    std::ostringstream out;
+    char id[16];
+    out << "# Written by mindsprint-layout from assets/layouts; edit those sources instead.\n";
+    for (const Font& font : sources.fonts) {
+        for (int v = 0; v < kVariants; ++v) {
+            std::snprintf(id, sizeof id, "0x%08x", VariantId(font.base, v));
+            out << "\nsprite " << font.name << "." << v << " " << id << "\n  mode once\n  ticks 500\n  frame "
+                << framePath(font.name, v, 0) << "\n";
+        }
+    }
+    for (const Image& image : sources.images) {
+        for (int v = 0; v < kVariants; ++v) {
+            std::snprintf(id, sizeof id, "0x%08x", VariantId(image.base, v));
+            out << "\nsprite " << image.name << "." << v << " " << id << "\n  mode " << image.mode << "\n  ticks "
+                << image.ticks << "\n";
+            for (size_t f = 0; f < image.frames.size(); ++f) {
+                const std::string png = framePath(image.name, v, static_cast<int>(f));
+                out << "  frame " << png;
+                if (image.transparency == Transparency::Mask)
+                    out << " mask " << png.substr(0, png.size() - 4) << "-mask.png";
+                out << "\n";
+            }
+        }
+    }
+    // One form per variant, each naming its variant's own sprites.
+    for (const Form& form : sources.forms) {
+        for (int v = 0; v < kVariants; ++v) {
+            std::snprintf(id, sizeof id, "0x%08x", VariantId(form.base, v));
+            out << "\nform " << form.name << "." << v << " " << id << "\n";
+            for (const Control& control : form.controls) {
+                const Rect r = Place(control.rule, v);
+                out << "  control " << control.id << " "
+                    << (control.sprite == "-" ? std::string("-") : control.sprite + "." + std::to_string(v)) << " "
+                    << r.x << "," << r.y << "," << r.w << "," << r.h << "\n";
+            }
+        }
+    }
+    return out.str();
+}
+
+}  // namespace layout

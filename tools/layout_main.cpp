@@ -1,0 +1,165 @@
+// mindsprint-layout OUTDIR SOURCE...: renders the images (SVG through rsvg-convert) and font strips that the layout
+// sources name for every display variant, and writes OUTDIR/layouts.pack for mindsprint-pack.
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/font_strip.h"
+#include "tools/layout_gen.h"
+
+namespace {
+
+std::string FramePath(const std::string& name, int variant, int frame) {
+    return "png/" + name + "." + std::to_string(variant) + "." + std::to_string(frame) + ".png";
+}
+
+bool ReadText(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    *out = text.str();
+    return true;
+}
+
+std::string Quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Renders an SVG at exactly width x height and returns straight RGBA.
+bool RenderSvg(const std::string& svg, int width, int height, const std::string& scratch, std::vector<uint8_t>* rgba,
+               std::string* error) {
+    const std::string command = "rsvg-convert --width=" + std::to_string(width) + " --height=" +
+                                std::to_string(height) + " --format=png --output=" + Quote(scratch) + " " + Quote(svg);
+    if (std::system(command.c_str()) != 0) {
+        *error = svg + ": rsvg-convert failed (is librsvg2-bin installed?)";
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, scratch.c_str())) {
+        *error = scratch + ": " + image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    rgba->assign(PNG_IMAGE_SIZE(image), 0);
+    const bool ok = png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr) != 0;
+    std::remove(scratch.c_str());
+    if (!ok || static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
+        *error = svg + ": the rendering is not " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    return true;
+}
+
+// A colour that would pack to the key colour is nudged off it, so that only intended pixels are transparent.
+uint32_t Unkeyed(uint32_t rgb) {
+    const uint32_t r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    if (r >= 248 && g <= 3 && b >= 248) return (r << 16) | (8 << 8) | b;
+    return rgb;
+}
+
+bool RenderImage(const layout::Image& image, const std::string& out, std::string* error) {
+    for (int v = 0; v < layout::kVariants; ++v) {
+        const layout::Screen size = image.SizeOn(v);
+        for (size_t f = 0; f < image.frames.size(); ++f) {
+            std::vector<uint8_t> rgba;
+            if (!RenderSvg(image.frames[f], size.width, size.height, out + "/png/scratch.png", &rgba, error))
+                return false;
+            const size_t count = static_cast<size_t>(size.width) * size.height;
+            std::vector<uint32_t> colour(count), mask(count);
+            for (size_t i = 0; i < count; ++i) {
+                const uint32_t rgb = (uint32_t{rgba[4 * i]} << 16) | (uint32_t{rgba[4 * i + 1]} << 8) | rgba[4 * i + 2];
+                const uint32_t alpha = rgba[4 * i + 3];
+                if (image.transparency == layout::Transparency::Key) {
+                    colour[i] = alpha >= 128 ? Unkeyed(rgb) : 0xFF00FF;
+                } else {
+                    colour[i] = alpha == 0 ? 0 : rgb;
+                    mask[i] = alpha * 0x010101;
+                }
+            }
+            const std::string png = out + "/" + FramePath(image.name, v, static_cast<int>(f));
+            if (!fontstrip::WritePng(png, size.width, size.height, colour, *error)) return false;
+            if (image.transparency == layout::Transparency::Mask &&
+                !fontstrip::WritePng(png.substr(0, png.size() - 4) + "-mask.png", size.width, size.height, mask,
+                                     *error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool RenderFont(const layout::Font& font, const std::string& out, std::string* error) {
+    const std::u32string order = fontstrip::ResolveOrder(font.order);
+    for (int v = 0; v < layout::kVariants; ++v) {
+        fontstrip::Options options;
+        options.fontPath = font.file;
+        options.pixelSize = font.PixelSizeOn(v);
+        options.ink = font.ink;
+        options.outline = font.outline;
+        options.outlineColour = font.outlineColour;
+        fontstrip::Strip strip;
+        if (!fontstrip::Render(options, order, strip, *error)) {
+            *error = "font " + font.name + ": " + *error;
+            return false;
+        }
+        if (!fontstrip::WritePng(out + "/" + FramePath(font.name, v, 0), strip.width, strip.height, strip.pixels,
+                                 *error))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: mindsprint-layout OUTDIR SOURCE.layout...\n";
+        return 2;
+    }
+    const std::string out = argv[1];
+    layout::Sources sources;
+    for (int i = 2; i < argc; ++i) {
+        std::string text;
+        if (!ReadText(argv[i], &text)) {
+            std::cerr << argv[i] << ": cannot be read\n";
+            return 1;
+        }
+        layout::Parse(argv[i], text, &sources);
+    }
+    layout::Check(&sources);
+    if (!sources.errors.empty()) {
+        for (const std::string& e : sources.errors) std::cerr << e << "\n";
+        return 1;
+    }
+    if (std::system(("mkdir -p " + Quote(out + "/png")).c_str()) != 0) {
+        std::cerr << out << ": cannot be made\n";
+        return 1;
+    }
+    std::string error;
+    for (const layout::Font& font : sources.fonts)
+        if (!RenderFont(font, out, &error)) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+    for (const layout::Image& image : sources.images)
+        if (!RenderImage(image, out, &error)) {
+            std::cerr << error << "\n";
+            return 1;
+        }
+    std::ofstream pack(out + "/layouts.pack", std::ios::binary);
+    pack << layout::EmitPackSource(sources, FramePath);
+    if (!pack) {
+        std::cerr << out << "/layouts.pack: cannot be written\n";
+        return 1;
+    }
+    return 0;
+}
