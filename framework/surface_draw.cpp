@@ -36,13 +36,14 @@ bool PointInside(const Surface& s, int32_t x, int32_t y)
 
 bool IsAligned(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 2u) == 0; }
 
-// {x, y, x + w, y + h}; false when an edge does not fit 32 bits (such a rectangle never lies inside a surface).
+LONG Saturate(int64_t v) { return static_cast<LONG>(v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : v)); }
+
+// {x, y, x + w, y + h}, an edge beyond 32 bits held at the end of the range: such an edge lies outside every
+// surface and clip rectangle either way. False when one was held.
 bool SizedRect(int64_t x, int64_t y, int64_t w, int64_t h, RECT* out)
 {
-    const int64_t right = x + w, bottom = y + h;
-    if (right > INT32_MAX || right < INT32_MIN || bottom > INT32_MAX || bottom < INT32_MIN) return false;
-    *out = {static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(right), static_cast<LONG>(bottom)};
-    return true;
+    *out = {Saturate(x), Saturate(y), Saturate(x + w), Saturate(y + h)};
+    return int64_t(out->right) == x + w && int64_t(out->bottom) == y + h;
 }
 
 int64_t Width(const RECT& r) { return int64_t(r.right) - r.left; }
@@ -163,14 +164,14 @@ bool ClipCopyRect(const Surface& target, int32_t* x, int32_t* y, RECT* sourceRec
 {
     if (!target.HasClipRect()) return true;
     RECT dst;
-    if (!SizedRect(*x, *y, Width(*sourceRect), Height(*sourceRect), &dst)) return false;
+    SizedRect(*x, *y, Width(*sourceRect), Height(*sourceRect), &dst);
     ClampRect(&dst, &target.clipRect);
     if (IsRectEmpty(dst)) return false;
-    const int32_t left = sourceRect->left, top = sourceRect->top;
-    sourceRect->left = left + (dst.left - *x);
-    sourceRect->top = top + (dst.top - *y);
-    sourceRect->right = left + (dst.right - *x);
-    sourceRect->bottom = top + (dst.bottom - *y);
+    const int64_t left = sourceRect->left, top = sourceRect->top;
+    sourceRect->left = Saturate(left + (int64_t(dst.left) - *x));
+    sourceRect->top = Saturate(top + (int64_t(dst.top) - *y));
+    sourceRect->right = Saturate(left + (int64_t(dst.right) - *x));
+    sourceRect->bottom = Saturate(top + (int64_t(dst.bottom) - *y));
     *x = dst.left;
     *y = dst.top;
     return true;
@@ -180,16 +181,15 @@ bool ClipAlphaCopy(const Surface& target, int32_t* x, int32_t* y, RECT* sourceRe
 {
     if (!target.HasClipRect()) return true;
     RECT dst;
-    if (!SizedRect(*x, *y, Width(*alphaRect), Height(*alphaRect), &dst)) return false;
+    SizedRect(*x, *y, Width(*alphaRect), Height(*alphaRect), &dst);
     ClampRect(&dst, &target.clipRect);
     if (IsRectEmpty(dst)) return false;
-    const int32_t cutLeft = dst.left - *x, cutTop = dst.top - *y;
-    const int32_t width = dst.right - dst.left, height = dst.bottom - dst.top;
+    const int64_t cutLeft = int64_t(dst.left) - *x, cutTop = int64_t(dst.top) - *y;
     for (RECT* r : {sourceRect, alphaRect}) {
-        r->left += cutLeft;
-        r->top += cutTop;
-        r->right = r->left + width;
-        r->bottom = r->top + height;
+        r->left = Saturate(r->left + cutLeft);
+        r->top = Saturate(r->top + cutTop);
+        r->right = Saturate(int64_t(r->left) + Width(dst));
+        r->bottom = Saturate(int64_t(r->top) + Height(dst));
     }
     *x = dst.left;
     *y = dst.top;

@@ -40,8 +40,14 @@ int32_t BiasedStepOf(int64_t sourceSize, int64_t targetSize)
     return TruncToInt32(double(sum / float(targetSize)));
 }
 
-int32_t Width(const RECT& r) { return r.right - r.left; }
-int32_t Height(const RECT& r) { return r.bottom - r.top; }
+int64_t Width(const RECT& r) { return int64_t(r.right) - r.left; }
+int64_t Height(const RECT& r) { return int64_t(r.bottom) - r.top; }
+
+// Both sides from 1 to the largest count a loop takes.
+bool UsableSize(const RECT& r)
+{
+    return Width(r) >= 1 && Height(r) >= 1 && Width(r) <= INT32_MAX && Height(r) <= INT32_MAX;
+}
 
 int32_t ClampToInt32(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : int32_t(v)); }
 
@@ -348,8 +354,8 @@ HRESULT Surface::CopyImageTransformed(const RECT* targetRect, Surface* source, c
             cx = effects->centreX;
             cy = effects->centreY;
         } else {
-            cx = Width(t) >> 1;
-            cy = Height(t) >> 1;
+            cx = static_cast<int32_t>(Width(t) >> 1);
+            cy = static_cast<int32_t>(Height(t) >> 1);
         }
         const float angle = (flags & TRANSFORM_ROTATE) != 0 && effects != nullptr
                                 ? static_cast<float>(-double(effects->rotation) * PI / 18000.0)
@@ -380,10 +386,11 @@ HRESULT Surface::CopyImageTransformed(const RECT* targetRect, Surface* source, c
     if (filled && !keyed) {
         // A rotated fill reads only the source rectangle's size.
         if (IsRectEmpty(s) && source != nullptr) s = {0, 0, source->GetWidth(), source->GetHeight()};
-        if (Width(t) < 1 || Height(t) < 1 || Width(s) < 1 || Height(s) < 1) return FW_E_OUT_OF_BOUNDS;
+        if (!UsableSize(t) || !UsableSize(s)) return FW_E_OUT_OF_BOUNDS;
         if (!noBounds && !RectInsideSurface(*this, t)) return FW_E_OUT_OF_BOUNDS;
         const MemoryRows tr = RowsOf(*this, t, columns);
-        const int32_t si = columns ? Height(s) : Width(s), so = columns ? Width(s) : Height(s);
+        const int32_t si = static_cast<int32_t>(columns ? Height(s) : Width(s));
+        const int32_t so = static_cast<int32_t>(columns ? Width(s) : Height(s));
         if (!Rgb565(*this)) return FW_E_WRONG_MODE;
         return DispatchRotateCopy(*this, tr.start, nullptr, tr.perRow, tr.rows, si, so, tr.innerPitch, tr.outerPitch,
                                   0, 0, flags, effects, 0, layoutCode, cu, cv);
@@ -393,7 +400,7 @@ HRESULT Surface::CopyImageTransformed(const RECT* targetRect, Surface* source, c
     if (!source->HasPixels()) return FW_E_NOT_CREATED;
     if (source->IsLocked()) return FW_E_LOCKED;
     if (source->CheckLayout() != S_OK) return FW_E_WRONG_MODE;
-    if (Width(t) < 1 || Height(t) < 1 || Width(s) < 1 || Height(s) < 1) return FW_E_OUT_OF_BOUNDS;
+    if (!UsableSize(t) || !UsableSize(s)) return FW_E_OUT_OF_BOUNDS;
     if (!noBounds && (!RectInsideSurface(*this, t) || !RectInsideSurface(*source, s))) return FW_E_OUT_OF_BOUNDS;
 
     MemoryRows tr = RowsOf(*this, t, columns);

@@ -201,6 +201,29 @@ TEST_F(DrawOps, ClipAndBoundsEdges)
     // A line leaving the surface with no clip set fails its bounds check.
     EXPECT_EQ(target.DrawLine(-1, 0, 5, 5, 0, 0, nullptr), FW_E_OUT_OF_BOUNDS);
 
+    // Edges at the ends of the 32-bit range are refused without a clip rectangle and cut with one.
+    Surface source(&context);
+    ASSERT_EQ(source.Create(0, 4, 4), S_OK);
+    const RECT huge = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    for (bool clipped : {false, true}) {
+        const HRESULT expected = clipped ? S_OK : FW_E_OUT_OF_BOUNDS;
+        if (clipped) {
+            ASSERT_EQ(target.SetClipRect(nullptr), S_OK);
+        }
+        EXPECT_EQ(target.FillRectangle(&huge, 0, 0, nullptr), expected);
+        EXPECT_EQ(target.CopyImage(INT32_MAX - 1, 0, &source, nullptr, 0, nullptr), clipped ? S_OK : FW_E_OUT_OF_BOUNDS);
+        // The clip cuts the destination to the surface, leaving a source rectangle wider than the source.
+        EXPECT_EQ(target.CopyImage(INT32_MIN, INT32_MIN, &source, &huge, 0, nullptr), FW_E_OUT_OF_BOUNDS);
+        EXPECT_EQ(target.CopyImageWithAlpha(INT32_MAX - 1, 3, &source, nullptr, &source, nullptr, 0, nullptr),
+                  clipped ? S_OK : FW_E_OUT_OF_BOUNDS);
+        EXPECT_EQ(target.DrawLine(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, DRAW_ANTIALIAS, nullptr), expected);
+        EXPECT_EQ(target.CopyImageTransformed(&huge, &source, nullptr, 0, nullptr), expected);
+        TransformEffects turn;
+        turn.rotation = 4500;
+        EXPECT_EQ(target.CopyImageTransformed(&huge, &source, nullptr, TRANSFORM_ROTATE, &turn), expected);
+    }
+    ASSERT_EQ(target.SetClipRect(&beyond), S_OK);
+
     // A whole fill of an odd-sized surface covers the padding too: the buffer is one run.
     Surface odd(&context);
     ASSERT_EQ(odd.Create(0, 5, 3), S_OK);
