@@ -108,18 +108,20 @@ int RegistryKey::QueryString(const WCHAR* name, WCHAR* buffer, DWORD capacity)
         return 0;
     }
     buffer[0] = 0;
-    if (key == nullptr || capacity < 2) {
+    if (key == nullptr) {
         return 0;
     }
+    // The whole buffer takes the stored text, terminator included; the terminator is then placed within it.
+    const DWORD maxCharacters = 0x7FFFFFFFu / sizeof(WCHAR);
     DWORD type = 0;
-    DWORD size = (capacity - 1) * sizeof(WCHAR);
+    DWORD size = (capacity < maxCharacters ? capacity : maxCharacters) * sizeof(WCHAR);
     if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
         buffer[0] = 0;
         return 0;
     }
     lastType = type;
     DWORD characters = size / sizeof(WCHAR);
-    buffer[characters < capacity - 1 ? characters : capacity - 1] = 0;
+    buffer[characters < capacity ? characters : capacity - 1] = 0;
     return 1;
 }
 

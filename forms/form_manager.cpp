@@ -26,7 +26,7 @@ int FormManager::Init(const WCHAR* packPath, GraphicsContext* ctx) {
 }
 
 void FormManager::Release() {
-    // The forms go before the sprites they point to are dropped, so no widget outlives its strip.
+    // The sprites go first; releasing the forms after them touches none of the sprites they pointed to.
     if (bank) bank->Release();
     if (table) table->Release();
     if (pack) pack->CloseAndFreeIndex();
@@ -76,7 +76,12 @@ void FormManager::FadeOutForm(LONG form, DWORD frames) {
 void FormManager::SetFormClipFromControl(LONG form, LONG controlForm, LONG control) {
     ControlRect r;
     if (!table || !table->GetControlRect(&r, controlForm, control)) return;
-    RECT clip{r.x, r.y, r.x + r.width, r.y + r.height};
+    // The edges are held to the coordinate range: the rectangle comes from the pack.
+    auto edge = [](LONG start, LONG extent) {
+        const long long e = static_cast<long long>(start) + extent;
+        return static_cast<LONG>(e > 0x7FFFFFFFLL ? 0x7FFFFFFFLL : (e < -0x80000000LL ? -0x80000000LL : e));
+    };
+    RECT clip{r.x, r.y, edge(r.x, r.width), edge(r.y, r.height)};
     table->SetFormClip(form, &clip);
 }
 

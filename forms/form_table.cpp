@@ -45,6 +45,18 @@ ControlContent ControlContent::OfSurface(Surface* s) {
     return c;
 }
 
+namespace {
+
+// The right or bottom edge of a pack rectangle, held to the coordinate range instead of wrapping.
+LONG EdgeOf(LONG start, LONG extent) {
+    const long long edge = static_cast<long long>(start) + extent;
+    if (edge > 0x7FFFFFFFLL) return 0x7FFFFFFF;
+    if (edge < -0x7FFFFFFFLL - 1) return -0x7FFFFFFF - 1;
+    return static_cast<LONG>(edge);
+}
+
+}  // namespace
+
 FormTable::FormTable() = default;
 
 FormTable::~FormTable() { Release(); }
@@ -312,7 +324,7 @@ void FormTable::DrawControl(Form* f, FormControl& c, Surface* target) {
     }
     case CONTROL_KIND_FILL: {
         if (content.kind != ControlContentKind::Fill) return;
-        RECT r{x, y, x + c.width, y + c.height};
+        RECT r{x, y, EdgeOf(x, c.width), EdgeOf(y, c.height)};
         DWORD opacity = content.fillOpacity;
         target->FillRectangle(&r, content.fillColour, DRAW_OPACITY, &opacity);
         return;

@@ -4,10 +4,12 @@
 
 namespace {
 
+// In 64 bits: rectangles come from the pack, and a lying width must not wrap the right edge.
 bool HoldsPoint(const Form& f, const FormControl& c, const POINT& p) {
-    const LONG px = p.x - f.x;
-    const LONG py = p.y - f.y;
-    return c.x <= px && px < c.x + c.width && c.y <= py && py < c.y + c.height;
+    const long long px = static_cast<long long>(p.x) - f.x;
+    const long long py = static_cast<long long>(p.y) - f.y;
+    return c.x <= px && px < static_cast<long long>(c.x) + c.width && c.y <= py &&
+           py < static_cast<long long>(c.y) + c.height;
 }
 
 }  // namespace

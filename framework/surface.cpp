@@ -445,11 +445,9 @@ void CopyStrided16(uint16_t* dst, const uint16_t* src, int32_t dstXPitch, int32_
             std::memmove(d, s, static_cast<size_t>(width) * 2);
             continue;
         }
-        for (int32_t x = 0; x < width; ++x) {
-            *d = *s;
-            d += dstXPitch;
-            s += srcXPitch;
-        }
+        // Indexed, so that no address is formed past the last pixel of a row that runs backwards in memory.
+        for (int32_t x = 0; x < width; ++x)
+            d[static_cast<ptrdiff_t>(x) * dstXPitch] = s[static_cast<ptrdiff_t>(x) * srcXPitch];
     }
 }
 

@@ -33,6 +33,9 @@ const size_t kMaxFileSize = 16u << 20;
 const size_t kMaxData = 1u << 20;
 const size_t kMaxNameUnits = 16383;
 const size_t kMaxKeyNameUnits = 255;
+// The deepest tree the handheld's registry allows; deeper paths are refused, so that walking the tree (saving,
+// freeing) stays within the stack whatever a damaged file says.
+const size_t kMaxDepth = 512;
 
 struct Value {
     std::u16string name;
@@ -86,7 +89,7 @@ Value* FindValue(Key* key, const std::u16string& name)
     return nullptr;
 }
 
-// Components of a path; empty pieces (doubled or trailing backslashes) are skipped.
+// Components of a path, appended to out; empty pieces (doubled or trailing backslashes) are skipped.
 bool SplitPath(LPCWSTR subKey, std::vector<std::u16string>* out)
 {
     if (!subKey)
@@ -95,7 +98,7 @@ bool SplitPath(LPCWSTR subKey, std::vector<std::u16string>* out)
     for (const WCHAR* p = subKey;; ++p) {
         if (*p == u'\\' || *p == 0) {
             if (!piece.empty()) {
-                if (piece.size() > kMaxKeyNameUnits)
+                if (piece.size() > kMaxKeyNameUnits || out->size() >= kMaxDepth)
                     return false;
                 out->push_back(piece);
                 piece.clear();

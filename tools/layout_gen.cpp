@@ -1,6 +1,7 @@
 // The layout sources: parsing, the per-variant placement rules, and the pack source text they turn into.
 #include "tools/layout_gen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -91,6 +92,13 @@ void PlaceAxis(int p, int n, int anchor, double scale, int side, int designSide,
     }
 }
 
+// Characters of a literal order (UTF-8).
+size_t GlyphCount(const std::string& order) {
+    size_t count = 0;
+    for (unsigned char c : order) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
 }  // namespace
 
 Screen VariantScreen(int variant) { return kScreens[variant >= 0 && variant < kVariants ? variant : 1]; }
@@ -139,12 +147,14 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into) 
         const std::string where = fileName + ":" + std::to_string(number) + ": ";
         auto fail = [&](const std::string& message) { into->errors.push_back(where + message); };
 
-        if (w[0] == "font") {
+        if (w[0] == "font" || w[0] == "glyphs") {
             block = Block::None;
             Font font;
+            font.glyphFrames = w[0] == "glyphs";
             long long size = 0;
             if (w.size() < 6 || !ParseId(w[2], &font.base) || !ParseNumber(w[4], &size) || size < 4 || size > 200) {
-                fail("expected: font <name> <base id> <font file> <pixel size> <order> [ink RRGGBB] [outline RRGGBB]");
+                fail("expected: " + w[0] +
+                     " <name> <base id> <font file> <pixel size> <order> [ink RRGGBB] [outline RRGGBB]");
                 continue;
             }
             font.name = w[1];
@@ -294,6 +304,8 @@ void Check(Sources* sources) {
         claim("font", font.name, font.base);
         if (!sprites.emplace(font.name, font.base).second)
             sources->errors.push_back("font " + font.name + ": name used twice");
+        if (font.glyphFrames && (font.order == "app" || font.order == "default" || GlyphCount(font.order) > 80))
+            sources->errors.push_back("glyphs " + font.name + ": the order is its characters, at most 80");
     }
     for (const Image& image : sources->images) {
         claim("image", image.name, image.base);
@@ -314,6 +326,62 @@ void Check(Sources* sources) {
     }
 }
 
+void ConvertRgba(const std::vector<uint8_t>& rgba, Transparency transparency, std::vector<uint32_t>* colour,
+                 std::vector<uint32_t>* mask) {
+    const size_t count = rgba.size() / 4;
+    colour->assign(count, 0);
+    mask->assign(transparency == Transparency::Mask ? count : 0, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t r = rgba[4 * i], g = rgba[4 * i + 1], b = rgba[4 * i + 2], alpha = rgba[4 * i + 3];
+        if (transparency == Transparency::Key) {
+            // RGB565 keeps 5 bits of red and blue and 6 of green: these all pack to the key.
+            const bool packsToKey = r >= 248 && g <= 3 && b >= 248;
+            (*colour)[i] = alpha < 128 ? 0xFF00FF : (r << 16) | ((packsToKey ? 8 : g) << 8) | b;
+        } else {
+            (*colour)[i] = alpha == 0 ? 0 : (r << 16) | (g << 8) | b;
+            (*mask)[i] = alpha * 0x010101;
+        }
+    }
+}
+
+bool CutGlyphFrames(const std::vector<uint32_t>& strip, int width, int height, const std::u32string& order,
+                    uint32_t ink, int* frameWidth, int* frameHeight, std::vector<std::vector<uint32_t>>* frames) {
+    constexpr uint32_t kMagenta = 0xFF00FF;
+    if (width < 1 || height < 2 || strip.size() != static_cast<size_t>(width) * height) return false;
+    std::vector<std::pair<int, int>> runs;  // [start, end)
+    for (int x = 0; x < width;) {
+        if (strip[x] != 0xFFFFFF) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < width && strip[x] == 0xFFFFFF) ++x;
+        runs.emplace_back(start, x);
+    }
+    if (runs.size() != order.size()) return false;
+    int widest = 1;
+    for (const auto& run : runs) widest = std::max(widest, run.second - run.first);
+    *frameWidth = widest + 1;
+    *frameHeight = height - 1;
+    frames->clear();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        std::vector<uint32_t> frame(static_cast<size_t>(*frameWidth) * *frameHeight, kMagenta);
+        if (order[i] == U'_') {
+            const int thickness = std::max(1, *frameHeight / 12);
+            for (int y = *frameHeight / 2 - thickness / 2; y < *frameHeight / 2 - thickness / 2 + thickness; ++y)
+                for (int x = 0; x < *frameWidth; ++x) frame[static_cast<size_t>(y) * *frameWidth + x] = ink;
+        } else {
+            const int offset = (widest - (runs[i].second - runs[i].first)) / 2;
+            for (int y = 1; y < height; ++y)
+                for (int x = runs[i].first; x < runs[i].second; ++x)
+                    frame[static_cast<size_t>(y - 1) * *frameWidth + offset + x - runs[i].first] =
+                        strip[static_cast<size_t>(y) * width + x];
+        }
+        frames->push_back(std::move(frame));
+    }
+    return true;
+}
+
 std::string EmitPackSource(const Sources& sources, std::string (*framePath)(const std::string&, int, int)) {
     std::ostringstream out;
     char id[16];
@@ -321,8 +389,10 @@ std::string EmitPackSource(const Sources& sources, std::string (*framePath)(cons
     for (const Font& font : sources.fonts) {
         for (int v = 0; v < kVariants; ++v) {
             std::snprintf(id, sizeof id, "0x%08x", VariantId(font.base, v));
-            out << "\nsprite " << font.name << "." << v << " " << id << "\n  mode once\n  ticks 500\n  frame "
-                << framePath(font.name, v, 0) << "\n";
+            out << "\nsprite " << font.name << "." << v << " " << id << "\n  mode once\n  ticks 500\n";
+            const size_t frames = font.glyphFrames ? GlyphCount(font.order) : 1;
+            for (size_t f = 0; f < frames; ++f)
+                out << "  frame " << framePath(font.name, v, static_cast<int>(f)) << "\n";
         }
     }
     for (const Image& image : sources.images) {

@@ -80,8 +80,17 @@ struct Font {
     uint32_t ink = 0xFFFFFF;
     bool outline = false;
     uint32_t outlineColour = 0;
+    // A glyph strip for glyph texts: one frame per character instead of one marker-row strip.
+    bool glyphFrames = false;
     int PixelSizeOn(int variant) const;
 };
+
+// Cuts a marker-row strip (0xRRGGBB, row 0 the markers) into one frame per marker run, all of one size: the widest
+// run plus a magenta last column (neighbouring glyphs overlap by one), the glyph centred, rows 1.. of the strip.
+// An '_' of the order becomes a bar across its frame's vertical middle, where fraction bars are drawn. False when
+// the runs do not match the order.
+bool CutGlyphFrames(const std::vector<uint32_t>& strip, int width, int height, const std::u32string& order,
+                    uint32_t ink, int* frameWidth, int* frameHeight, std::vector<std::vector<uint32_t>>* frames);
 
 struct Sources {
     std::vector<Form> forms;
@@ -98,6 +107,12 @@ void Check(Sources* sources);
 
 // The sprite id of an image or font on a variant.
 inline uint32_t VariantId(uint32_t base, int variant) { return base + static_cast<uint32_t>(variant); }
+
+// Turns a straight-alpha RGBA rendering into a frame (0xRRGGBB) and, for masked images, its grey mask. Keyed:
+// pixels less than half covered become the key magenta, and drawn colours that would pack to the key move off it.
+// Masked: the mask is the coverage; uncovered pixels are black in both.
+void ConvertRgba(const std::vector<uint8_t>& rgba, Transparency transparency, std::vector<uint32_t>* colour,
+                 std::vector<uint32_t>* mask);
 
 // The pack tool's source text for every form and sprite; `framePath(name, variant, frame)` names the rendered PNGs
 // (and "<png>" with "-mask" before the extension for masks).

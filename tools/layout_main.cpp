@@ -1,5 +1,5 @@
-// mindsprint-layout OUTDIR SOURCE...: renders the images (SVG through rsvg-convert) and font strips that the layout
-// sources name for every display variant, and writes OUTDIR/layouts.pack for mindsprint-pack.
+// mindsprint-layout [--rsvg PROGRAM] OUTDIR SOURCE...: renders the images (SVG through rsvg-convert) and font
+// strips that the layout sources name for every display variant, and writes OUTDIR/layouts.pack for mindsprint-pack.
 #include <png.h>
 
 #include <cstdio>
@@ -14,6 +14,8 @@
 #include "tools/layout_gen.h"
 
 namespace {
+
+std::string rsvgProgram = "rsvg-convert";
 
 std::string FramePath(const std::string& name, int variant, int frame) {
     return "png/" + name + "." + std::to_string(variant) + "." + std::to_string(frame) + ".png";
@@ -37,7 +39,7 @@ std::string Quote(const std::string& text) {
 // Renders an SVG at exactly width x height and returns straight RGBA.
 bool RenderSvg(const std::string& svg, int width, int height, const std::string& scratch, std::vector<uint8_t>* rgba,
                std::string* error) {
-    const std::string command = "rsvg-convert --width=" + std::to_string(width) + " --height=" +
+    const std::string command = Quote(rsvgProgram) + " --width=" + std::to_string(width) + " --height=" +
                                 std::to_string(height) + " --format=png --output=" + Quote(scratch) + " " + Quote(svg);
     if (std::system(command.c_str()) != 0) {
         *error = svg + ": rsvg-convert failed (is librsvg2-bin installed?)";
@@ -60,13 +62,6 @@ bool RenderSvg(const std::string& svg, int width, int height, const std::string&
     return true;
 }
 
-// A colour that would pack to the key colour is nudged off it, so that only intended pixels are transparent.
-uint32_t Unkeyed(uint32_t rgb) {
-    const uint32_t r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    if (r >= 248 && g <= 3 && b >= 248) return (r << 16) | (8 << 8) | b;
-    return rgb;
-}
-
 bool RenderImage(const layout::Image& image, const std::string& out, std::string* error) {
     for (int v = 0; v < layout::kVariants; ++v) {
         const layout::Screen size = image.SizeOn(v);
@@ -74,18 +69,8 @@ bool RenderImage(const layout::Image& image, const std::string& out, std::string
             std::vector<uint8_t> rgba;
             if (!RenderSvg(image.frames[f], size.width, size.height, out + "/png/scratch.png", &rgba, error))
                 return false;
-            const size_t count = static_cast<size_t>(size.width) * size.height;
-            std::vector<uint32_t> colour(count), mask(count);
-            for (size_t i = 0; i < count; ++i) {
-                const uint32_t rgb = (uint32_t{rgba[4 * i]} << 16) | (uint32_t{rgba[4 * i + 1]} << 8) | rgba[4 * i + 2];
-                const uint32_t alpha = rgba[4 * i + 3];
-                if (image.transparency == layout::Transparency::Key) {
-                    colour[i] = alpha >= 128 ? Unkeyed(rgb) : 0xFF00FF;
-                } else {
-                    colour[i] = alpha == 0 ? 0 : rgb;
-                    mask[i] = alpha * 0x010101;
-                }
-            }
+            std::vector<uint32_t> colour, mask;
+            layout::ConvertRgba(rgba, image.transparency, &colour, &mask);
             const std::string png = out + "/" + FramePath(image.name, v, static_cast<int>(f));
             if (!fontstrip::WritePng(png, size.width, size.height, colour, *error)) return false;
             if (image.transparency == layout::Transparency::Mask &&
@@ -111,9 +96,23 @@ bool RenderFont(const layout::Font& font, const std::string& out, std::string* e
             *error = "font " + font.name + ": " + *error;
             return false;
         }
-        if (!fontstrip::WritePng(out + "/" + FramePath(font.name, v, 0), strip.width, strip.height, strip.pixels,
-                                 *error))
+        if (!font.glyphFrames) {
+            if (!fontstrip::WritePng(out + "/" + FramePath(font.name, v, 0), strip.width, strip.height, strip.pixels,
+                                     *error))
+                return false;
+            continue;
+        }
+        int width = 0, height = 0;
+        std::vector<std::vector<uint32_t>> frames;
+        if (!layout::CutGlyphFrames(strip.pixels, strip.width, strip.height, order, font.ink, &width, &height,
+                                    &frames)) {
+            *error = "glyphs " + font.name + ": the strip does not cut into one frame per character";
             return false;
+        }
+        for (size_t f = 0; f < frames.size(); ++f)
+            if (!fontstrip::WritePng(out + "/" + FramePath(font.name, v, static_cast<int>(f)), width, height,
+                                     frames[f], *error))
+                return false;
     }
     return true;
 }
@@ -121,13 +120,18 @@ bool RenderFont(const layout::Font& font, const std::string& out, std::string* e
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: mindsprint-layout OUTDIR SOURCE.layout...\n";
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--rsvg") {
+        rsvgProgram = argv[2];
+        first = 3;
+    }
+    if (argc < first + 2) {
+        std::cerr << "usage: mindsprint-layout [--rsvg PROGRAM] OUTDIR SOURCE.layout...\n";
         return 2;
     }
-    const std::string out = argv[1];
+    const std::string out = argv[first];
     layout::Sources sources;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         std::string text;
         if (!ReadText(argv[i], &text)) {
             std::cerr << argv[i] << ": cannot be read\n";

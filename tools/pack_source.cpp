@@ -47,8 +47,11 @@ std::vector<std::string> Tokens(const std::string& line) {
 
 bool ParseNumber(const std::string& s, long long* out) {
     if (s.empty()) return false;
+    // Decimal, or hexadecimal with 0x; a leading zero is not octal ("010" is ten).
+    const size_t digits = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    const bool hex = s.size() > digits + 1 && s[digits] == '0' && (s[digits + 1] == 'x' || s[digits + 1] == 'X');
     char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 0);
+    long long v = std::strtoll(s.c_str(), &end, hex ? 16 : 10);
     if (end == nullptr || *end != 0) return false;
     *out = v;
     return true;

@@ -168,8 +168,11 @@ TEST(RegistryKeyPaths, TrailingBackslashesAndSubkeys)
     WCHAR text[16];
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, u"Software\\Test\\Child", u"Name", text, 16), 1);
     EXPECT_EQ(std::u16string(text), u"value");
-    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, u"Software\\Test\\Child", u"Name", text, 4), 0);
-    EXPECT_EQ(text[0], 0);  // a text that does not fit leaves the buffer empty
+    // A text that just fits with its terminator is read whole; one character less of room and the buffer stays empty.
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, u"Software\\Test\\Child", u"Name", text, 6), 1);
+    EXPECT_EQ(std::u16string(text), u"value");
+    EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, u"Software\\Test\\Child", u"Name", text, 5), 0);
+    EXPECT_EQ(text[0], 0);
     EXPECT_EQ(parent.Close(), 1);
     EXPECT_EQ(parent.DeleteSubkey(u"Child"), 1);
     EXPECT_EQ(ReadRegistryString(HKEY_CURRENT_USER, u"Software\\Test\\Child", u"Name", text, 16), 0);

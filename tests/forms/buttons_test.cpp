@@ -24,7 +24,8 @@ std::ostream& operator<<(std::ostream& os, const Report& r) {
 }
 
 // Form 1: hit rectangles 0 (10,10 20x10) and 3 (15,10 20x10, overlapping), looks 1 (down) and 2 (up), a hidden
-// hit control 4 (50,50 5x5). Form 2: hit rectangle 0 (10,10 5x5). Form 3: one control, no buttons.
+// hit control 4 (50,50 5x5). Form 2: hit rectangle 0 (10,10 5x5). Form 3: one control, no buttons. Form 4: one
+// hit rectangle reaching past the largest coordinate.
 class ButtonTest : public FormsTest {
 protected:
     void SetUp() override {
@@ -41,9 +42,13 @@ protected:
         packw::Form c;
         c.id = 3;
         c.controls = {{0, 0, 1, 1, -1, 0}};
+        packw::Form d;  // a rectangle whose right and bottom edges lie past the coordinate range
+        d.id = 4;
+        d.controls = {{0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, -1, 0}};
         w.AddForm(a);
         w.AddForm(b);
         w.AddForm(c);
+        w.AddForm(d);
         ASSERT_TRUE(WritePack(w));
         ASSERT_EQ(manager.Init(PackPath().c_str(), Context()), 1);
         table = manager.GetTable();
@@ -90,7 +95,11 @@ TEST_F(ButtonTest, HitTestTakesTheFirstButtonHoldingThePoint) {
         {35, 15, {-1, -1}},
         {52, 52, {1, 4}},    // a hidden hit control still hits
         {0, 0, {-1, -1}},
+        {0x7FFFFFF5, 0x7FFFFFF5, {4, 0}},  // inside a rectangle whose edges would wrap
+        {0x7FFFFFEF, 0x7FFFFFF5, {-1, -1}},
     };
+    ASSERT_EQ(manager.OpenForm(4), 1);
+    manager.AddButton(4, 0, -1, -1);
     for (const Case& c : cases) {
         EXPECT_EQ(Down(c.x, c.y), c.hit) << c.x << "," << c.y;
         Up(c.x, c.y);

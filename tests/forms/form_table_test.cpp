@@ -233,6 +233,7 @@ TEST_F(FormTableTest, DrawsEachControlKind) {
         {0, 0, 2, 2, 2, 3},    // still picture
         {0, 0, 2, 2, 3, 4},    // animated at 100 ticks per frame
         {0, 0, 2, 2, -1, 5},   // blank
+        {2, 6, 0x7FFFFFFF, 0x7FFFFFFF, -1, 6},  // edges past the coordinate range
     };
     w.AddForm(f);
     Start(w);
@@ -275,6 +276,15 @@ TEST_F(FormTableTest, DrawsEachControlKind) {
     }
     table->HideControl(9, 4);
     EXPECT_EQ(table->GetControlFlags(9, 4) & CONTROL_VISIBLE, 0u);
+
+    // A fill whose rectangle reaches past the largest coordinate covers the rest of the target.
+    table->SetControlFill(9, 6, BLUE, 255);
+    manager.SetControlVisible(9, 6, 1);
+    Fill(target.get(), BLACK);
+    manager.Draw(target.get());
+    EXPECT_EQ(Pixel(target.get(), 2, 6), BLUE);
+    EXPECT_EQ(Pixel(target.get(), 7, 7), BLUE);
+    EXPECT_EQ(Pixel(target.get(), 1, 6), BLACK);
 }
 
 TEST_F(FormTableTest, SlowSpritesShowTheFrameTheirControlNames) {
@@ -306,10 +316,19 @@ TEST_F(FormTableTest, FormClipLimitsDrawingAndIsResetAfterwards) {
     w.AddSprite(SolidSprite(1, 1, 0, 1, 6, 6));
     packw::Form f;
     f.id = 4;
-    f.controls = {{0, 0, 6, 6, 1, 0}, {2, 2, 2, 3, -1, 1}};
+    f.controls = {{0, 0, 6, 6, 1, 0}, {2, 2, 2, 3, -1, 1}, {4, 3, 0x7FFFFFFF, 0x7FFFFFFF, -1, 2}};
     w.AddForm(f);
     Start(w);
     ASSERT_EQ(manager.OpenForm(4), 1);
+    // A clip whose right and bottom edges lie past the coordinate range reaches to the target's edges.
+    manager.SetFormClipFromControl(4, 4, 2);
+    auto wide = MakeSurface(8, 8, BLACK);
+    manager.Draw(wide.get());
+    EXPECT_EQ(Pixel(wide.get(), 4, 3), IndexColour(0));
+    EXPECT_EQ(Pixel(wide.get(), 5, 5), IndexColour(0));
+    EXPECT_EQ(Pixel(wide.get(), 3, 3), BLACK);
+    EXPECT_EQ(Pixel(wide.get(), 4, 2), BLACK);
+
     manager.SetFormClipFromControl(4, 4, 1);
     auto target = MakeSurface(8, 8, BLACK);
     manager.Draw(target.get());

@@ -87,6 +87,14 @@ TEST_F(RegistryTest, OpeningNeverCreatesAndCreatingMakesEveryLevel)
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, DWORD(REG_OPENED_EXISTING_KEY));
     RegCloseKey(key);
+
+    // A tree deeper than any registry allows is refused rather than built.
+    std::u16string deep;
+    for (int i = 0; i < 30000; ++i)
+        deep += u"a\\";
+    EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, deep.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(key, nullptr);
 }
 
 TEST_F(RegistryTest, QueriesCheckTheCallersSize)
@@ -209,6 +217,14 @@ TEST_F(RegistryTest, ABrokenFileIsIgnoredAndTheDeviceValuesComeBack)
     std::vector<uint8_t> count = good;
     count[8] = count[9] = count[10] = count[11] = 0xFF;
     cases.push_back({"key count far too large", count});
+    // One key nested as deep as a path's length allows: far deeper than any registry tree.
+    std::vector<uint8_t> deep = {'M', 'S', 'R', 'G', 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xFD, 0xFF};
+    for (int i = 0; i < 0xFFFD; ++i) {
+        deep.push_back(i % 2 ? '\\' : 'a');
+        deep.push_back(0);
+    }
+    deep.insert(deep.end(), {0, 0, 0, 0});
+    cases.push_back({"a key nested too deep", deep});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

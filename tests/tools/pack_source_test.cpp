@@ -56,7 +56,7 @@ TEST_F(PackSourceTest, DescriptionBecomesItemsPerVariant) {
         "form main 0x6000350\n"
         "  variants 1 2\n"
         "  control 0 icons 0,0,239,319 2:0,0,319,239\n"
-        "  control 1 -     5,6,7,8\n";
+        "  control 1 -     5,6,7,010\n";
     packw::SourceResult r = Parse(text);
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
     ASSERT_EQ(r.sprites.size(), 1u);
@@ -73,6 +73,7 @@ TEST_F(PackSourceTest, DescriptionBecomesItemsPerVariant) {
     EXPECT_EQ(r.forms[0].form.controls[0].spriteId, 0x01000001);
     EXPECT_EQ(r.forms[1].form.controls[1].spriteId, -1);
     EXPECT_EQ(r.forms[1].form.controls[1].y, 6);
+    EXPECT_EQ(r.forms[1].form.controls[1].height, 10) << "a leading zero is still decimal";
 
     // The same description gives the same bytes.
     packw::PackWriter a;

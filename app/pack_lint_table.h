@@ -1,0 +1,64 @@
+// The forms the code opens and the controls it touches in each, with the kind of content it expects there. The
+// data tests check every entry against the built pack for every display variant; each screen adds its own rows.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+// The example screen of the default data: one control of each kind.
+constexpr uint32_t FORM_DATA_CHECK = 0x060004F0;
+
+enum class PackLintKind : uint8_t {
+    Backdrop,  // a full-screen picture: one pixel smaller than the screen, as the code widens it by one
+    Sprite,    // a picture drawn by the form: any loadable sprite
+    Strip,     // an image list or glyph strip: a sprite with at least `frames` frames, all of one size
+    FontStrip, // a marker-row font strip in its first frame, built with `order` (null: the default order)
+    Plain,     // a rectangle without content: text targets, hit areas
+    Callback,  // a draw-callback target: found by index, so its id must equal its record index
+};
+
+struct PackLintControl {
+    int32_t control;
+    PackLintKind kind;
+    int32_t frames;       // Strip: the fewest frames the code steps through
+    const WCHAR* order;   // FontStrip: the glyph order the code builds the font with
+    // Strip: the frames are picked by time in steps of this many ticks (0: not picked by time).
+    uint32_t ticksPerFrame;
+};
+
+struct PackLintForm {
+    uint32_t base;  // form id of variant 0; variant v is base + v
+    const char* name;
+    const PackLintControl* controls;
+    int32_t controlCount;
+};
+
+// The application's glyph order: codes 32..221, zero-terminated.
+struct AppGlyphOrder {
+    WCHAR text[191];
+    constexpr AppGlyphOrder() : text{} {
+        for (int i = 0; i < 190; ++i) text[i] = static_cast<WCHAR>(32 + i);
+        text[190] = 0;
+    }
+};
+inline constexpr AppGlyphOrder kAppGlyphOrder{};
+
+inline constexpr PackLintControl kDataCheckControls[] = {
+    {0, PackLintKind::Backdrop, 0, nullptr, 0},
+    {1, PackLintKind::FontStrip, 0, kAppGlyphOrder.text, 0},
+    {2, PackLintKind::FontStrip, 0, kAppGlyphOrder.text, 0},
+    {3, PackLintKind::FontStrip, 0, u"0123456789%", 0},
+    {4, PackLintKind::FontStrip, 0, nullptr, 0},
+    {5, PackLintKind::Strip, 2, nullptr, 500},
+    {6, PackLintKind::Sprite, 0, nullptr, 0},
+    {7, PackLintKind::Plain, 0, nullptr, 0},
+    {8, PackLintKind::Callback, 0, nullptr, 0},
+    {9, PackLintKind::Plain, 0, nullptr, 0},
+    {10, PackLintKind::Strip, 15, nullptr, 0},
+};
+
+inline constexpr PackLintForm kPackLintForms[] = {
+    {FORM_DATA_CHECK, "data check", kDataCheckControls,
+     static_cast<int32_t>(sizeof kDataCheckControls / sizeof kDataCheckControls[0])},
+};

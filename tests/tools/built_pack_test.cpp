@@ -1,0 +1,266 @@
+// The built MindSprint.dat read by the game's own readers: the pack lint over every form the code opens and every
+// control it touches, on every display variant, and every font strip of the layouts built into a font.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/pack_lint_table.h"
+#include "forms/form_table.h"
+#include "forms/resource_pack.h"
+#include "forms/sprite.h"
+#include "forms/sprite_bank.h"
+#include "framework/bitmap_font.h"
+#include "framework/graphics_context.h"
+#include "framework/surface.h"
+#include "platform/gapi.h"
+#include "tests/support/harness.h"
+#include "tools/font_strip.h"
+#include "tools/layout_gen.h"
+
+namespace {
+
+constexpr COLORREF kKey = 0xFF00FF;
+constexpr COLORREF kKeyRead = 0xF800F8;
+
+// The screens the game picks its display variant from.
+struct VariantScreen {
+    int variant;
+    int width;
+    int height;
+};
+constexpr VariantScreen kScreens[] = {{0, 480, 640}, {1, 240, 320}, {2, 320, 240},
+                                      {3, 320, 320}, {4, 480, 800}, {5, 240, 400}};
+
+std::u16string Wide(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
+
+class BuiltPack : public harness::DeviceTest {
+protected:
+    void SetUp() override {
+        harness::DeviceTest::SetUp();
+        context.reset(new GraphicsContext());
+        ASSERT_TRUE(context->IsValid());
+        DisplayState* state = context->GetState();
+        state->displayProperties.cxWidth = 240;
+        state->displayProperties.cyHeight = 320;
+        state->displayProperties.cbxPitch = 2;
+        state->displayProperties.cbyPitch = 480;
+        state->displayProperties.cBPP = 16;
+        state->displayProperties.ffFormat = kfDirect | kfDirect565;
+        state->currentOrientation = ORIENTATION_0;
+        state->requestedOrientation = ORIENTATION_0;
+        state->displayOpen = 1;
+        ASSERT_EQ(pack.Open(Wide(MINDSPRINT_BINARY_DIR "/bin/MindSprint.dat").c_str()), 0)
+            << "the data target builds bin/MindSprint.dat";
+        ASSERT_EQ(bank.Init(context.get()), 1);
+        ASSERT_EQ(table.Init(&pack, &bank, context.get()), 0);
+    }
+    void TearDown() override {
+        table.Release();
+        bank.Release();
+        if (context) context->GetState()->displayOpen = 0;
+        context.reset();
+        harness::DeviceTest::TearDown();
+    }
+
+    // Builds the font of a strip the way the widgets do, and checks that every character of the order has a
+    // glyph and every glyph but the space has ink.
+    void ExpectFontBuilds(Surface* strip, const WCHAR* order, size_t orderLength) {
+        ASSERT_NE(strip, nullptr);
+        BitmapFont font(context.get());
+        ASSERT_EQ(font.CreateCopy(strip), 0);
+        ASSERT_EQ(font.BuildFromStrip(order, orderLength, kKey, 0, nullptr), 0);
+        const FontMetrics& m = font.GetMetrics();
+        ASSERT_TRUE(font.HasMetrics());
+        EXPECT_EQ(m.hasMarkerRow, 1);
+        for (size_t i = 0; i < orderLength; ++i) {
+            const int code = order[i] & 0xFF;
+            SCOPED_TRACE("glyph " + std::to_string(i) + " code " + std::to_string(order[i]));
+            ASSERT_GT(m.glyphWidth[code], 0);
+            if (order[i] == u' ') {
+                // A space is a marker run over blank columns.
+                for (int x = m.glyphX[code]; x < m.glyphX[code] + m.glyphWidth[code]; ++x)
+                    for (int y = 1; y < strip->GetHeight(); ++y) {
+                        COLORREF c = 0;
+                        ASSERT_EQ(strip->ReadPixel(x, y, &c), 0);
+                        ASSERT_EQ(c, kKeyRead) << "at " << x << "," << y;
+                    }
+                continue;
+            }
+            bool ink = false;
+            for (int x = m.glyphX[code]; x < m.glyphX[code] + m.glyphWidth[code] && !ink; ++x)
+                for (int y = 1; y < strip->GetHeight() && !ink; ++y) {
+                    COLORREF c = 0;
+                    ASSERT_EQ(strip->ReadPixel(x, y, &c), 0);
+                    ink = c != kKeyRead;
+                }
+            EXPECT_TRUE(ink);
+        }
+    }
+
+    std::unique_ptr<GraphicsContext> context;
+    ResourcePack pack;
+    SpriteBank bank;
+    FormTable table;
+};
+
+std::string Where(const PackLintForm& form, int variant, int control) {
+    return std::string(form.name) + ", variant " + std::to_string(variant) + ", control " + std::to_string(control);
+}
+
+TEST_F(BuiltPack, EveryControlTheCodeTouchesHasTheKindItExpects) {
+    for (const PackLintForm& form : kPackLintForms) {
+        for (const VariantScreen& screen : kScreens) {
+            const LONG formId = static_cast<LONG>(form.base + screen.variant);
+            SCOPED_TRACE(std::string(form.name) + ", variant " + std::to_string(screen.variant));
+            ASSERT_EQ(table.LoadForm(formId), 0);
+            const LONG formIndex = table.FindForm(formId);
+            ASSERT_GE(formIndex, 0);
+            for (int i = 0; i < form.controlCount; ++i) {
+                const PackLintControl& want = form.controls[i];
+                SCOPED_TRACE(Where(form, screen.variant, want.control));
+                // Callbacks are found by index; every control keeps id = index so that any of them can be one.
+                ASSERT_EQ(table.FindControl(formIndex, want.control), want.control);
+                // No content reads as null.
+                const ControlContent* content = table.GetControlContent(formId, want.control);
+                const bool hasSprite =
+                    content != nullptr && content->kind == ControlContentKind::Sprite && content->sprite != nullptr;
+                ControlRect rect{};
+                ASSERT_EQ(table.GetControlRect(&rect, formId, want.control), 1);
+                switch (want.kind) {
+                    case PackLintKind::Backdrop:
+                        ASSERT_TRUE(hasSprite);
+                        EXPECT_EQ(rect.x, 0);
+                        EXPECT_EQ(rect.y, 0);
+                        EXPECT_EQ(rect.width, screen.width - 1);
+                        EXPECT_EQ(rect.height, screen.height - 1);
+                        EXPECT_GE(content->sprite->GetDrawnWidth(), screen.width - 1);
+                        EXPECT_GE(content->sprite->GetDrawnHeight(), screen.height - 1);
+                        break;
+                    case PackLintKind::Sprite:
+                        EXPECT_TRUE(hasSprite);
+                        break;
+                    case PackLintKind::Strip: {
+                        ASSERT_TRUE(hasSprite);
+                        Sprite* sprite = content->sprite;
+                        ASSERT_GE(sprite->GetFrameCount(), static_cast<DWORD>(want.frames));
+                        if (want.ticksPerFrame != 0) {
+                            EXPECT_EQ(sprite->GetTicksPerFrame(), want.ticksPerFrame);
+                        }
+                        Surface* first = sprite->GetCurrentImage();
+                        ASSERT_NE(first, nullptr);
+                        for (DWORD f = 1; f < sprite->GetFrameCount(); ++f) {
+                            sprite->SetFrame(f);
+                            Surface* image = sprite->GetCurrentImage();
+                            ASSERT_NE(image, nullptr);
+                            EXPECT_EQ(image->GetWidth(), first->GetWidth()) << "frame " << f;
+                            EXPECT_EQ(image->GetHeight(), first->GetHeight()) << "frame " << f;
+                        }
+                        sprite->SetFrame(0);
+                        break;
+                    }
+                    case PackLintKind::FontStrip: {
+                        ASSERT_TRUE(hasSprite);
+                        const WCHAR* order = want.order != nullptr ? want.order : FONT_DEFAULT_ORDER;
+                        size_t length = 0;
+                        while (order[length] != 0) ++length;
+                        ExpectFontBuilds(content->sprite->GetCurrentImage(), order, length);
+                        break;
+                    }
+                    case PackLintKind::Plain:
+                    case PackLintKind::Callback:
+                        EXPECT_TRUE(content == nullptr || content->IsEmpty());
+                        EXPECT_GT(rect.width, 0);
+                        EXPECT_GT(rect.height, 0);
+                        EXPECT_LE(rect.x + rect.width, screen.width);
+                        EXPECT_LE(rect.y + rect.height, screen.height);
+                        break;
+                }
+            }
+            table.UnloadForm(formId);
+        }
+    }
+}
+
+// Every item loads as what its id says: forms keep to their id range, everything else is a sprite.
+TEST_F(BuiltPack, EveryItemLoadsWithTheGameReaders) {
+    ASSERT_GT(pack.GetCount(), 0u);
+    for (DWORD i = 0; i < pack.GetCount(); ++i) {
+        const DWORD id = pack.IdAt(i);
+        SCOPED_TRACE("item " + std::to_string(id));
+        if (id >= 0x06000000u && id <= 0x060004FFu) {
+            EXPECT_EQ(table.LoadForm(static_cast<LONG>(id)), 0);
+            table.UnloadForm(static_cast<LONG>(id));
+        } else {
+            Sprite* sprite = nullptr;
+            ASSERT_EQ(bank.LoadSprite(&pack, id, 0, &sprite, 0), 0);
+            EXPECT_GE(sprite->GetFrameCount(), 1u);
+            EXPECT_NE(sprite->GetCurrentImage(), nullptr);
+        }
+    }
+}
+
+// Every font strip the layouts declare, on every variant, as the game numbers its characters; and every glyph
+// strip, a frame per character.
+TEST_F(BuiltPack, EveryFontAndGlyphStripHoldsItsOrder) {
+    const std::string folder = MINDSPRINT_SOURCE_DIR "/assets/layouts";
+    layout::Sources sources;
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 7 && name.substr(name.size() - 7) == ".layout") names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::ifstream in(folder + "/" + name);
+        std::ostringstream text;
+        text << in.rdbuf();
+        layout::Parse(folder + "/" + name, text.str(), &sources);
+    }
+    layout::Check(&sources);
+    ASSERT_TRUE(sources.errors.empty()) << sources.errors[0];
+    ASSERT_FALSE(sources.fonts.empty());
+    for (const layout::Font& font : sources.fonts) {
+        // "app" is the game's own numbering, codes 32..221; other orders are the characters themselves.
+        std::u16string order;
+        if (font.order == "app") {
+            for (int code = 32; code <= 221; ++code) order += static_cast<char16_t>(code);
+        } else {
+            for (char32_t c : fontstrip::ResolveOrder(font.order)) order += static_cast<char16_t>(c);
+        }
+        for (const VariantScreen& screen : kScreens) {
+            SCOPED_TRACE("font " + font.name + ", variant " + std::to_string(screen.variant));
+            Sprite* sprite = nullptr;
+            ASSERT_EQ(bank.LoadSprite(&pack, layout::VariantId(font.base, screen.variant), 0, &sprite, 0), 0);
+            if (font.glyphFrames) {
+                // A glyph strip: one frame per character, the last column of each magenta.
+                ASSERT_EQ(sprite->GetFrameCount(), order.size());
+                for (DWORD f = 0; f < sprite->GetFrameCount(); ++f) {
+                    sprite->SetFrame(f);
+                    Surface* image = sprite->GetCurrentImage();
+                    ASSERT_NE(image, nullptr);
+                    for (int y = 0; y < image->GetHeight(); ++y) {
+                        COLORREF c = 0;
+                        ASSERT_EQ(image->ReadPixel(image->GetWidth() - 1, y, &c), 0);
+                        if (order[f] != u'_') {
+                            EXPECT_EQ(c, kKeyRead) << "frame " << f << " row " << y;
+                        }
+                    }
+                }
+                continue;
+            }
+            ExpectFontBuilds(sprite->GetCurrentImage(), order.c_str(), order.size());
+        }
+    }
+}
+
+}  // namespace
