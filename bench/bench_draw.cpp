@@ -174,6 +174,32 @@ void BM_TextLine(benchmark::State& state)
 }
 BENCHMARK(BM_TextLine);
 
+// A rendered text line (96 x 20, keyed) drawn the way widgets draw it: about an explicit centre into the whole
+// screen, at the natural size (range 0 = rotation 0) and turned by 30 degrees (range 3000).
+void BM_TransformedText(benchmark::State& state)
+{
+    Screen screen(480, 800);
+    Surface text(&screen.context);
+    const RECT part = {0, 0, 96, 20};
+    text.Create(0, 96, 20);
+    text.CopyImage(0, 0, screen.source.get(), &part, 0, nullptr);
+    text.SetTransparentColor(0xFF00FF);
+    TransformEffects fx{};
+    fx.opacity = 255;
+    fx.rotation = int32_t(state.range(0));
+    fx.zoom = 100;
+    fx.centreX = 240;
+    fx.centreY = 400;
+    const uint32_t flags = TRANSFORM_TRANSPARENT | TRANSFORM_OPACITY | TRANSFORM_ROTATE | TRANSFORM_ZOOM |
+                           TRANSFORM_CENTER;
+    for (auto _ : state) {
+        screen.target->CopyImageTransformed(nullptr, &text, nullptr, flags, &fx);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 96 * 20);
+}
+BENCHMARK(BM_TransformedText)->Arg(0)->Arg(3000);
+
 // SDL's software blits of the same work: colour key, surface alpha, per-pixel alpha (an ARGB source), fill.
 struct SdlScreen {
     SDL_Surface* target = nullptr;

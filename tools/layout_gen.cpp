@@ -131,7 +131,6 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into) 
     std::string folder = ".";
     const size_t slash = fileName.rfind('/');
     if (slash != std::string::npos) folder = fileName.substr(0, slash);
-    into->folder = folder;
     auto resolve = [&](const std::string& path) { return path.size() && path[0] == '/' ? path : folder + "/" + path; };
 
     enum class Block { None, Image, Form } block = Block::None;
@@ -208,10 +207,13 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into) 
                            ticks <= 100000) {
                     image.ticks = static_cast<int>(ticks);
                     ++i;
-                } else if (w[i] == "mode" && i + 1 < w.size()) {
+                } else if (w[i] == "mode" && i + 1 < w.size() &&
+                           (w[i + 1] == "once" || w[i + 1] == "loop" || w[i + 1] == "pingpong" ||
+                            w[i + 1] == "once-backward" || w[i + 1] == "loop-backward" ||
+                            w[i + 1] == "pingpong-backward")) {
                     image.mode = w[++i];
                 } else {
-                    fail("unknown image option '" + w[i] + "'");
+                    fail("unknown image option '" + w[i] + (i + 1 < w.size() ? " " + w[i + 1] : "") + "'");
                     ok = false;
                 }
             }

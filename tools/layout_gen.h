@@ -97,10 +97,9 @@ struct Sources {
     std::vector<Image> images;
     std::vector<Font> fonts;
     std::vector<std::string> errors;  // "file:line: message"
-    std::string folder;               // of the last file read, for relative paths
 };
 
-// Reads one layout source into `into`, appending errors. Paths stay as written; `folder` is recorded per item.
+// Reads one layout source into `into`, appending errors. Relative paths are taken from the source's folder.
 void Parse(const std::string& fileName, const std::string& text, Sources* into);
 // Cross checks once every file is read: unique names and ids, known sprite names, ids in the variant grid.
 void Check(Sources* sources);

@@ -64,7 +64,8 @@ bool ParseRect(const std::string& s, Rect* r) {
         size_t comma = s.find(',', start);
         if ((i < 3) != (comma != std::string::npos)) return false;
         std::string part = s.substr(start, i < 3 ? comma - start : std::string::npos);
-        if (!ParseNumber(part, &v[i])) return false;
+        // A value the 32-bit record cannot hold is refused rather than cut.
+        if (!ParseNumber(part, &v[i]) || v[i] < -0x80000000LL || v[i] > 0x7FFFFFFFLL) return false;
         start = comma + 1;
     }
     *r = Rect{int32_t(v[0]), int32_t(v[1]), int32_t(v[2]), int32_t(v[3])};

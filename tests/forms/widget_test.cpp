@@ -120,6 +120,8 @@ TEST_F(WidgetTest, GlyphTextsRenderAtTheirAdvances) {
                                  {22, 0, IndexColour(2)}, {23, 0, K}}},
         {u"1.2", ORDER, 24, 20, {{5, 0, IndexColour(1)}, {6, 0, IndexColour(11)}, {12, 0, IndexColour(11)},
                                  {13, 0, IndexColour(2)}, {23, 0, K}}},
+        {u".1", ORDER, 15, 20, {{0, 0, IndexColour(11)}, {3, 19, IndexColour(11)}, {4, 0, IndexColour(1)},
+                                {13, 0, IndexColour(1)}, {14, 0, K}}},  // a leading dot is clipped, not lost
         {u"1x2", ORDER, 28, 20, {{8, 0, IndexColour(1)}, {9, 0, IndexColour(2)}, {18, 0, IndexColour(2)},
                                  {19, 0, K}}},
         {u"~3/12", ORDER, 19, 50, {{3, 0, K}, {4, 0, IndexColour(3)}, {13, 14, IndexColour(3)},

@@ -374,4 +374,75 @@ TEST_F(PixelLoops, RotationMapsAboutTheCentre)
     EXPECT_EQ(drawn, 0);
 }
 
+// Every rotation member against the sampling written out pixel by pixel (each target pixel tests its own sample
+// against the source bounds), for a small source inside, across and beyond the edges of a larger target, at the
+// natural size and turned or zoomed, with mirrored source and target walks: a member that skips or adds a
+// pixel, or reads a different source pixel, shows.
+TEST_F(PixelLoops, RotationMatchesPixelByPixelSampling)
+{
+    const int si = 5, so = 4;
+    std::vector<uint16_t> source(si * so);
+    for (int i = 0; i < si * so; ++i) source[i] = static_cast<uint16_t>(0x1041 * (i + 1));
+    const uint16_t key = source[7], fill = 0xF81F;
+    struct Case {
+        const char* name;
+        int32_t sn, cs;
+        int64_t cu, cv;  // 16.16
+        int ti, to;
+        bool mirrorSource, mirrorTarget;
+    } cases[] = {
+        {"natural size, middle", 0, 0x10000, 9 << 16, 6 << 16, 19, 13, false, false},
+        {"natural size, fractional centre", 0, 0x10000, (9 << 16) + 0x4321, (6 << 16) + 0xBCDE, 19, 13, false, false},
+        {"natural size, off the left and top", 0, 0x10000, 1 << 16, 1 << 16, 19, 13, false, false},
+        {"natural size, off the right and bottom", 0, 0x10000, 18 << 16, 12 << 16, 19, 13, false, false},
+        {"natural size, wholly outside", 0, 0x10000, -20 << 16, 6 << 16, 19, 13, false, false},
+        {"natural size, mirrored source", 0, 0x10000, 9 << 16, 6 << 16, 19, 13, true, false},
+        {"natural size, reversed target", 0, 0x10000, 9 << 16, 6 << 16, 19, 13, false, true},
+        {"same size as the source", 0, 0x10000, 2 << 16, 2 << 16, 5, 4, false, false},
+        {"almost natural", 0, 0xFFFF, 9 << 16, 6 << 16, 19, 13, false, false},
+        {"half a turn", 0, -0x10000, 9 << 16, 6 << 16, 19, 13, false, false},
+        {"a quarter turn", -0x10000, 0, 9 << 16, 6 << 16, 19, 13, false, true},
+        {"thirty degrees", -32768, 56755, 9 << 16, 6 << 16, 19, 13, true, false},
+        {"zoomed in", 0, 0x8000, 9 << 16, 6 << 16, 19, 13, false, false},
+        {"zoomed out and turned", 40000, -90000, 3 << 16, 11 << 16, 19, 13, false, true},
+    };
+    for (const Case& c : cases) {
+        for (int mode = COLOUR_PLAIN; mode <= COLOUR_FILL; ++mode) {
+            for (int kind = OPACITY_OPAQUE; kind <= OPACITY_WEIGHTED; ++kind) {
+                const uint32_t opacity = OpacityOf(kind);
+                const uint32_t k = mode == COLOUR_KEYED || mode == COLOUR_KEYED_FILL ? key : NO_COLOUR_KEY;
+                std::vector<uint16_t> before(size_t(c.ti) * c.to);
+                for (uint16_t& p : before) p = RandomPixel();
+                // Target and source walks as the copy operation hands them over.
+                const ptrdiff_t tStart = c.mirrorTarget ? ptrdiff_t(before.size()) - 1 : 0;
+                const int32_t tInner = c.mirrorTarget ? -1 : 1, tOuter = c.mirrorTarget ? -c.ti : c.ti;
+                const ptrdiff_t sStart = c.mirrorSource ? ptrdiff_t(si) - 1 : 0;
+                const int32_t sInner = c.mirrorSource ? -1 : 1, sOuter = si;
+
+                std::vector<uint16_t> expected = before;
+                const int64_t sn = c.sn, cs = c.cs;
+                const int64_t u0 = (int64_t(si) << 15) + (cs >> 1) - (sn >> 1) - (c.cu >> 8) * (cs >> 8);
+                const int64_t v0 = (int64_t(so) << 15) + (sn >> 1) + (cs >> 1) - (c.cu >> 8) * (sn >> 8);
+                for (int i = 0; i < c.to; ++i) {
+                    const int64_t kk = (c.cv >> 8) - (int64_t(i) << 8);
+                    int64_t u = u0 + (sn >> 8) * kk, v = v0 - (cs >> 8) * kk;
+                    for (int j = 0; j < c.ti; ++j, u += cs, v += sn) {
+                        if (u < 0 || v < 0 || (u >> 16) >= si || (v >> 16) >= so) continue;
+                        const uint16_t sp = source[sStart + sInner * (u >> 16) + sOuter * (v >> 16)];
+                        if (k == sp) continue;
+                        uint16_t& d = expected[tStart + ptrdiff_t(i) * tOuter + ptrdiff_t(j) * tInner];
+                        d = Draw(kind, d, mode == COLOUR_PLAIN || mode == COLOUR_KEYED ? sp : fill, opacity);
+                    }
+                }
+
+                std::vector<uint16_t> got = before;
+                const uint16_t* src = mode == COLOUR_FILL ? nullptr : source.data() + sStart;
+                set->rotate[mode][kind](k, fill, opacity, c.sn, c.cs, got.data() + tStart, src, c.cu, c.cv, c.ti, c.to,
+                                        si, so, tInner, tOuter, sInner, sOuter);
+                EXPECT_EQ(got, expected) << c.name << ", mode " << mode << ", kind " << kind;
+            }
+        }
+    }
+}
+
 }  // namespace

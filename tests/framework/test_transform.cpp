@@ -323,4 +323,64 @@ TEST_F(Transform, RotationClipping)
     }
 }
 
+// Text and widgets are drawn by a turn of 0 at zoom 100 about an explicit centre into the whole target: in every
+// frame-buffer layout and orientation, with every key, fill and opacity choice, with and without a clip rectangle,
+// an even-sized image lands at the centre unchanged and nothing else is touched.
+TEST(TransformLayouts, NaturalSizeAboutACentreInEveryLayout)
+{
+    struct Choice {
+        uint32_t flags;
+        uint32_t opacity;
+    } choices[] = {{0, 255},
+                   {TRANSFORM_TRANSPARENT, 255},
+                   {TRANSFORM_FILL, 255},
+                   {TRANSFORM_TRANSPARENT | TRANSFORM_FILL, 255},
+                   {TRANSFORM_OPACITY, 128},
+                   {TRANSFORM_TRANSPARENT | TRANSFORM_OPACITY, 200},
+                   {TRANSFORM_FILL | TRANSFORM_OPACITY, 200},
+                   {TRANSFORM_TRANSPARENT | TRANSFORM_FILL | TRANSFORM_OPACITY, 128}};
+    const int tw = 12, th = 10, sw = 6, sh = 4, cx = 5, cy = 6;  // the image covers x 2 .. 7, y 4 .. 7
+    for (const PitchPattern& pattern : PITCH_PATTERNS) {
+        for (int32_t orientation : ORIENTATIONS) {
+            GraphicsContext context;
+            ASSERT_TRUE(context.IsValid());
+            OpenDisplay(context, pattern, orientation);
+            Surface target(&context), source(&context);
+            std::vector<uint16_t> image, background;
+            for (int i = 0; i < sw * sh; ++i) image.push_back(static_cast<uint16_t>(0x0841 * (i + 1) + 0x2000));
+            for (int i = 0; i < tw * th; ++i) background.push_back(static_cast<uint16_t>(0x9C31 ^ (i * 0x0123)));
+            ASSERT_TRUE(MakeSurface(source, sw, sh, image));
+            ASSERT_EQ(source.SetTransparentColor(WidenPixel(image[9])), S_OK);
+            for (bool clipped : {false, true}) {
+                for (const Choice& c : choices) {
+                    ASSERT_TRUE(MakeSurface(target, tw, th, background));
+                    if (clipped) {
+                        ASSERT_EQ(target.SetClipRect(nullptr), S_OK);
+                    }
+                    TransformEffects fx{};
+                    fx.fillColour = 0x00FF00;
+                    fx.opacity = c.opacity;
+                    fx.rotation = 0;
+                    fx.zoom = 100;
+                    fx.centreX = cx;
+                    fx.centreY = cy;
+                    const uint32_t flags = c.flags | TRANSFORM_ROTATE | TRANSFORM_ZOOM | TRANSFORM_CENTER;
+                    ASSERT_EQ(target.CopyImageTransformed(nullptr, &source, nullptr, flags, &fx), S_OK);
+                    std::vector<uint16_t> expected = background;
+                    for (int y = 0; y < sh; ++y) {
+                        for (int x = 0; x < sw; ++x) {
+                            const uint16_t s = image[y * sw + x];
+                            if ((c.flags & TRANSFORM_TRANSPARENT) != 0 && s == image[9]) continue;
+                            uint16_t& d = expected[(cy - sh / 2 + y) * tw + cx - sw / 2 + x];
+                            d = Mix(d, (c.flags & TRANSFORM_FILL) != 0 ? 0x07E0 : s, c.opacity);
+                        }
+                    }
+                    EXPECT_EQ(LogicalPixels(target), expected) << pattern.name << ", orientation " << orientation
+                                                               << ", flags " << c.flags << ", clip " << clipped;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -86,6 +86,8 @@ TEST(LayoutSources, RefusesWhatWouldGiveABrokenScreen) {
         {"base off the variant grid", "form a 0x06000501\n", "multiple of 16"},
         {"base used twice", fonts + "form a 0x01000010\n", "used twice"},
         {"image without frames", "image i 0x01000100 10x10\n", "1 to 80 frames"},
+        {"unknown play mode", "image i 0x01000100 10x10 mode bounce\n", "unknown image option 'mode bounce'"},
+        {"glyph strip of a named order", "glyphs g 0x01000100 /fonts/x.ttf 12 app\n", "at most 80"},
         {"unknown statement", "screen a 0x06000500\n", "unknown statement"},
     };
     for (const Case& c : cases) {

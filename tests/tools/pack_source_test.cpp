@@ -117,6 +117,8 @@ TEST_F(PackSourceTest, AuthoringFaultsStopTheBuildAtTheirLine) {
         {"unknown mode", "sprite s 1\n  mode sideways\n  frame a.png\n", "art/screen.pack:2: unknown play mode"},
         {"line outside a block", "control 0 - 0,0,1,1\n", "art/screen.pack:1: 'control' outside"},
         {"bad rectangle", "form f 0x6000000\n  control 0 - 0,0,1\n", "art/screen.pack:2: bad rectangle"},
+        {"rectangle past 32 bits", "form f 0x6000000\n  control 0 - 0,0,4294967296,1\n",
+         "art/screen.pack:2: bad rectangle"},
     };
     for (const Case& c : cases) {
         packw::SourceResult r = Parse(c.text);
