@@ -115,6 +115,8 @@ void InputTranslator::StylusDown(int x, int y)
     if (stylusDown)
         return;
     stylusDown = true;
+    lastX = x;
+    lastY = y;
     PlatformQueueInput(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
 }
 
@@ -135,11 +137,17 @@ void InputTranslator::StylusMove(int x, int y)
     movePending = true;
     moveX = x;
     moveY = y;
+    lastX = x;
+    lastY = y;
 }
 
 void InputTranslator::Activate(bool active)
 {
     FlushMove();
+    // The host may never report the release of a button held while the focus went: lift the stylus where it
+    // was, or later hover moves would arrive as drags.
+    if (!active && stylusDown)
+        StylusUp(lastX, lastY);
     PlatformQueueInput(WM_ACTIVATE, MAKEWPARAM(active ? WA_ACTIVE : WA_INACTIVE, 0), 0);
 }
 

@@ -56,6 +56,8 @@ private:
     bool movePending = false;
     int moveX = 0;
     int moveY = 0;
+    int lastX = 0;  // where the stylus is while it is down
+    int lastY = 0;
     bool closeSent = false;
 };
 

@@ -36,6 +36,10 @@ const size_t kMaxKeyNameUnits = 255;
 // The deepest tree the handheld's registry allows; deeper paths are refused, so that walking the tree (saving,
 // freeing) stays within the stack whatever a damaged file says.
 const size_t kMaxDepth = 512;
+// Lookups scan siblings, so a file may hold only as many keys and values as a device plausibly has; a larger one
+// is damaged and would take hours to load.
+const uint32_t kMaxKeysInFile = 4096;
+const uint32_t kMaxValuesPerKey = 4096;
 
 struct Value {
     std::u16string name;
@@ -251,7 +255,7 @@ std::unique_ptr<Tree> Parse(const std::string& data)
         return nullptr;
     Reader r{data, 4};
     uint32_t version, count;
-    if (!r.U32(&version) || version != kVersion || !r.U32(&count))
+    if (!r.U32(&version) || version != kVersion || !r.U32(&count) || count > kMaxKeysInFile)
         return nullptr;
     std::unique_ptr<Tree> t(new (std::nothrow) Tree());
     if (!t)
@@ -259,7 +263,8 @@ std::unique_ptr<Tree> Parse(const std::string& data)
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t root, values;
         std::u16string path;
-        if (!r.U32(&root) || root >= kRootCount || !r.Text(&path, 65535) || !r.U32(&values))
+        if (!r.U32(&root) || root >= kRootCount || !r.Text(&path, 65535) || !r.U32(&values) ||
+            values > kMaxValuesPerKey)
             return nullptr;
         std::vector<std::u16string> pieces;
         if (!SplitPath(path.c_str(), &pieces))

@@ -140,6 +140,9 @@ TEST_F(Input, MessagesFollowTheHandheldsStylusAndKeys)
           {WM_KEYUP, VK_UP, kRelease}}},
         {"focus changes activate", {{INACTIVE, 0, 0}, {ACTIVE, 0, 0}},
          {{WM_ACTIVATE, WA_INACTIVE, 0}, {WM_ACTIVATE, WA_ACTIVE, 0}}},
+        {"losing the focus lifts a held stylus where it was",
+         {{DOWN, 1, 1}, {MOVE, 7, 8}, {INACTIVE, 0, 0}, {MOVE, 9, 9}, {UP, 9, 9}},
+         {Down(1, 1), Move(7, 8), Up(7, 8), {WM_ACTIVATE, WA_INACTIVE, 0}}},
         {"one close per pump", {{CLOSE, 0, 0}, {CLOSE, 0, 0}, {PUMP, 0, 0}, {CLOSE, 0, 0}},
          {{WM_SYSCOMMAND, SC_CLOSE, 0}, {WM_SYSCOMMAND, SC_CLOSE, 0}}},
     };

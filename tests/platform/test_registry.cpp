@@ -225,6 +225,16 @@ TEST_F(RegistryTest, ABrokenFileIsIgnoredAndTheDeviceValuesComeBack)
     }
     deep.insert(deep.end(), {0, 0, 0, 0});
     cases.push_back({"a key nested too deep", deep});
+    // More sibling keys than any device holds: each is found by a scan, so loading them all would take hours.
+    std::vector<uint8_t> wide = {'M', 'S', 'R', 'G', 1, 0, 0, 0, 0x01, 0x10, 0, 0};  // 4097 keys
+    for (int i = 0; i < 4097; ++i) {
+        const std::string name = "k" + std::to_string(i);
+        wide.insert(wide.end(), {1, 0, 0, 0, uint8_t(name.size()), 0});
+        for (char ch : name)
+            wide.insert(wide.end(), {uint8_t(ch), 0});
+        wide.insert(wide.end(), {0, 0, 0, 0});
+    }
+    cases.push_back({"far more keys than a device holds", wide});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,7 +25,7 @@ struct ToolRun {
 
 ToolRun RunTool(const std::string& arguments) {
     const std::string command =
-        "MINDSPRINT_BACKEND=headless '" MINDSPRINT_BINARY_DIR "/bin/mindsprint-pack' " + arguments + " 2>&1";
+        "MINDSPRINT_BACKEND=headless '" MINDSPRINT_BINARY_DIR "/tools/mindsprint-pack' " + arguments + " 2>&1";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
