@@ -364,34 +364,24 @@ int FormTable::DrawFormById(LONG formId, Surface* target) {
     return index >= 0 ? DrawForm(index, target) : 0;
 }
 
-void FormTable::FadeIn(LONG formId, DWORD frames) {
+void FormTable::StartFade(LONG formId, DWORD frames, DWORD transition, DWORD fromAlpha, DWORD toAlpha) {
     Form* f = FindFormPtr(formId);
     if (f == nullptr) return;
     if (frames == 0) {
         f->transition = FORM_TRANSITION_NONE;
-        f->alpha = 255;
+        f->alpha = toAlpha;
         return;
     }
     // At least one step per frame, so every fade ends.
     const DWORD step = 255 / frames;
     f->transitionParameter = step != 0 ? step : 1;
-    f->transition = FORM_TRANSITION_FADE_IN;
-    f->alpha = 0;
+    f->transition = transition;
+    f->alpha = fromAlpha;
 }
 
-void FormTable::FadeOut(LONG formId, DWORD frames) {
-    Form* f = FindFormPtr(formId);
-    if (f == nullptr) return;
-    if (frames == 0) {
-        f->transition = FORM_TRANSITION_NONE;
-        f->alpha = 0;
-        return;
-    }
-    const DWORD step = 255 / frames;
-    f->transitionParameter = step != 0 ? step : 1;
-    f->transition = FORM_TRANSITION_FADE_OUT;
-    f->alpha = 255;
-}
+void FormTable::FadeIn(LONG formId, DWORD frames) { StartFade(formId, frames, FORM_TRANSITION_FADE_IN, 0, 255); }
+
+void FormTable::FadeOut(LONG formId, DWORD frames) { StartFade(formId, frames, FORM_TRANSITION_FADE_OUT, 255, 0); }
 
 DWORD FormTable::IsInTransition(LONG formId) const {
     const Form* f = FindFormPtr(formId);

@@ -222,6 +222,10 @@ public:
     void SetModalForm(LONG formId);
     void ClearModalForm() { modalForm = -1; }
     DWORD NextSerial() { return serial++; }
+    // A new button of the kind on the form at formIndex; its index, or -1 when the form is full or absent.
+    LONG AppendButton(LONG formIndex, LONG hit, LONG down, LONG up, DWORD kind);
+    // A fade from one alpha to the other over the frames; at once (no transition) for 0 frames.
+    void StartFade(LONG formId, DWORD frames, DWORD transition, DWORD fromAlpha, DWORD toAlpha);
     void SelectButton(LONG formId, LONG hitControlId);
     void SelectNextButton(LONG formId);
     void SelectPreviousButton(LONG formId);

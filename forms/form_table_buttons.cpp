@@ -23,18 +23,24 @@ LONG FormTable::FindButtonByHit(LONG formIndex, LONG hitControlId) const {
     return -1;
 }
 
+LONG FormTable::AppendButton(LONG formIndex, LONG hit, LONG down, LONG up, DWORD kind) {
+    Form* f = GetFormAt(formIndex);
+    if (f == nullptr || f->buttons.size() >= f->controls.size()) return -1;
+    FormButton b;
+    b.hitControl = FindControl(formIndex, hit);
+    b.downControl = FindControl(formIndex, down);
+    b.upControl = FindControl(formIndex, up);
+    b.kind = kind;
+    f->buttons.push_back(b);
+    return static_cast<LONG>(f->buttons.size()) - 1;
+}
+
 void FormTable::AddButton(LONG formId, LONG hit, LONG down, LONG up) {
     const LONG fi = FindForm(formId);
-    Form* f = GetFormAt(fi);
-    if (f == nullptr || f->buttons.size() >= f->controls.size()) return;
-    FormButton b;
-    b.hitControl = FindControl(fi, hit);
-    b.downControl = FindControl(fi, down);
-    b.upControl = FindControl(fi, up);
-    b.kind = BUTTON_PUSH;
-    b.groupSerial = NextSerial();
-    f->buttons.push_back(b);
-    SetButtonStateAt(fi, static_cast<LONG>(f->buttons.size()) - 1, BUTTON_STATE_UP);
+    const LONG b = AppendButton(fi, hit, down, up, BUTTON_PUSH);
+    if (b < 0) return;
+    GetFormAt(fi)->buttons[size_t(b)].groupSerial = NextSerial();
+    SetButtonStateAt(fi, b, BUTTON_STATE_UP);
 }
 
 void FormTable::AddFrameButton(LONG formId, LONG hit, LONG down, LONG up, LONG frame) {
@@ -49,27 +55,15 @@ void FormTable::AddRadioButton(LONG formId, LONG hit, LONG down, LONG up, DWORD 
     Form* f = GetFormAt(fi);
     if (f == nullptr || f->buttons.size() >= f->controls.size()) return;
     if (radioGroup < 0 || newGroup != 0) radioGroup = static_cast<LONG>(NextSerial());
-    FormButton b;
-    b.hitControl = FindControl(fi, hit);
-    b.downControl = FindControl(fi, down);
-    b.upControl = FindControl(fi, up);
-    b.kind = BUTTON_RADIO;
-    b.groupSerial = static_cast<DWORD>(radioGroup);
-    f->buttons.push_back(b);
-    SetButtonStateAt(fi, static_cast<LONG>(f->buttons.size()) - 1, BUTTON_STATE_NONE);
+    const LONG b = AppendButton(fi, hit, down, up, BUTTON_RADIO);
+    f->buttons[size_t(b)].groupSerial = static_cast<DWORD>(radioGroup);
+    SetButtonStateAt(fi, b, BUTTON_STATE_NONE);
 }
 
 void FormTable::AddToggleButton(LONG formId, LONG hit, LONG down, LONG up) {
     const LONG fi = FindForm(formId);
-    Form* f = GetFormAt(fi);
-    if (f == nullptr || f->buttons.size() >= f->controls.size()) return;
-    FormButton b;
-    b.hitControl = FindControl(fi, hit);
-    b.downControl = FindControl(fi, down);
-    b.upControl = FindControl(fi, up);
-    b.kind = BUTTON_TOGGLE;
-    b.groupSerial = NextSerial();
-    f->buttons.push_back(b);
+    const LONG b = AppendButton(fi, hit, down, up, BUTTON_TOGGLE);
+    if (b >= 0) GetFormAt(fi)->buttons[size_t(b)].groupSerial = NextSerial();
 }
 
 void FormTable::SetButtonStateAt(LONG formIndex, LONG buttonIndex, DWORD state) {

@@ -15,17 +15,6 @@
 
 namespace {
 
-const BlitterSet* BlittersOf(const Surface& surface)
-{
-    const DisplayState* state = surface.GetState();
-    return state != nullptr ? state->blitters.get() : nullptr;
-}
-
-bool Rgb565(const Surface& surface)
-{
-    const DisplayState* state = surface.GetState();
-    return state != nullptr && IsRgb565Display(state);
-}
 
 bool NoBoundsCheck(const Surface& target) { return (target.descriptor.flags & SURFACE_NO_BOUNDS_CHECK) != 0; }
 
@@ -467,4 +456,16 @@ HRESULT Surface::DrawBitmapText(int32_t x, int32_t y, const WCHAR* text, BitmapF
         if (text[k + 1] != 0) pen += m.spacing + m.postOffset[g];
     }
     return S_OK;
+}
+
+const BlitterSet* BlittersOf(const Surface& surface)
+{
+    const DisplayState* state = surface.GetState();
+    return state != nullptr ? state->blitters.get() : nullptr;
+}
+
+bool Rgb565(const Surface& surface)
+{
+    const DisplayState* state = surface.GetState();
+    return state != nullptr && IsRgb565Display(state);
 }

@@ -9,6 +9,10 @@
 #include "framework/surface.h"
 #include "platform/types.h"
 
+// The blitter set of the surface's display, or null without one; whether that display is RGB565.
+const BlitterSet* BlittersOf(const Surface& surface);
+bool Rgb565(const Surface& surface);
+
 // Clipping against a surface's clip rectangle. Each does nothing when no clip rectangle is set, and returns
 // false when nothing is left to draw.
 bool ClipLine(const Surface& target, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2);

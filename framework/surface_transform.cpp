@@ -51,18 +51,6 @@ bool UsableSize(const RECT& r)
 
 int32_t ClampToInt32(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : int32_t(v)); }
 
-const BlitterSet* BlittersOf(const Surface& surface)
-{
-    const DisplayState* state = surface.GetState();
-    return state != nullptr ? state->blitters.get() : nullptr;
-}
-
-bool Rgb565(const Surface& surface)
-{
-    const DisplayState* state = surface.GetState();
-    return state != nullptr && IsRgb565Display(state);
-}
-
 // The colour mode of a transformed copy: key and fill flags.
 int TransformColourMode(uint32_t flags)
 {
