@@ -37,7 +37,7 @@ const BYTE* Bytes(const std::string& s) {
 // ---------------------------------------------------------------------------------------------------------------
 // PNG fixtures, written with libpng.
 
-struct PngSpec {
+struct PngRecipe {
     int width;
     int height;
     int colourType;
@@ -53,7 +53,7 @@ void AppendToString(png_structp png, png_bytep data, size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
-std::string EncodePng(const PngSpec& spec) {
+std::string EncodePng(const PngRecipe& recipe) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -62,26 +62,26 @@ std::string EncodePng(const PngSpec& spec) {
         return std::string();
     }
     png_set_write_fn(png, &out, AppendToString, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colourType,
-                 spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, recipe.width, recipe.height, recipe.depth, recipe.colourType,
+                 recipe.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!recipe.palette.empty()) {
+        png_set_PLTE(png, info, recipe.palette.data(), static_cast<int>(recipe.palette.size()));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!recipe.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, recipe.paletteAlpha.data(), static_cast<int>(recipe.paletteAlpha.size()), nullptr);
     }
-    if (spec.greyKey >= 0) {
+    if (recipe.greyKey >= 0) {
         png_color_16 key{};
-        key.gray = static_cast<png_uint_16>(spec.greyKey);
+        key.gray = static_cast<png_uint_16>(recipe.greyKey);
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
     std::vector<png_bytep> rows;
-    std::vector<uint8_t> samples = spec.samples;
-    samples.resize(rowBytes * spec.height);
-    for (int y = 0; y < spec.height; ++y) rows.push_back(samples.data() + y * rowBytes);
+    std::vector<uint8_t> samples = recipe.samples;
+    samples.resize(rowBytes * recipe.height);
+    for (int y = 0; y < recipe.height; ++y) rows.push_back(samples.data() + y * rowBytes);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DecoderTest, ::testing::ValuesIn(media_test::A
 TEST_P(DecoderTest, PngColourTypesPackToRgb565) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngRecipe recipe;
         uint32_t flags;
         std::vector<uint16_t> expected;
     };
@@ -137,19 +137,19 @@ TEST_P(DecoderTest, PngColourTypesPackToRgb565) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string png = EncodePng(c.spec);
+        const std::string png = EncodePng(c.recipe);
         ASSERT_FALSE(png.empty());
         ASSERT_EQ(Decode(png, c.flags), S_OK);
-        EXPECT_EQ(surface.GetWidth(), c.spec.width);
-        EXPECT_EQ(surface.GetHeight(), c.spec.height);
+        EXPECT_EQ(surface.GetWidth(), c.recipe.width);
+        EXPECT_EQ(surface.GetHeight(), c.recipe.height);
         EXPECT_EQ(LogicalPixels(surface), c.expected);
     }
 }
 
 TEST_P(DecoderTest, BrokenPngsFailCleanly) {
-    const PngSpec plain{8, 8, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(8 * 8 * 3, 0x77)};
+    const PngRecipe plain{8, 8, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(8 * 8 * 3, 0x77)};
     const std::string good = EncodePng(plain);
-    PngSpec interlaced = plain;
+    PngRecipe interlaced = plain;
     interlaced.interlace = true;
     std::string badCrc = good;
     badCrc[29] = static_cast<char>(badCrc[29] ^ 1);  // inside the IHDR chunk's CRC
@@ -193,25 +193,25 @@ struct BmpSpec {
     uint32_t colourCount = 0;       // biClrUsed; 0 means the palette's size
 };
 
-std::string EncodeBmp(const BmpSpec& spec) {
-    const uint32_t offBits = 54 + 4 * static_cast<uint32_t>(spec.palette.size());
+std::string EncodeBmp(const BmpSpec& recipe) {
+    const uint32_t offBits = 54 + 4 * static_cast<uint32_t>(recipe.palette.size());
     std::string out = "BM";
-    PutU32(out, offBits + static_cast<uint32_t>(spec.pixels.size()));
+    PutU32(out, offBits + static_cast<uint32_t>(recipe.pixels.size()));
     PutU32(out, 0);
     PutU32(out, offBits);
     PutU32(out, 40);
-    PutU32(out, static_cast<uint32_t>(spec.width));
-    PutU32(out, static_cast<uint32_t>(spec.height));
+    PutU32(out, static_cast<uint32_t>(recipe.width));
+    PutU32(out, static_cast<uint32_t>(recipe.height));
     PutU16(out, 1);
-    PutU16(out, spec.bitCount);
-    PutU32(out, spec.compression);
-    PutU32(out, static_cast<uint32_t>(spec.pixels.size()));
+    PutU16(out, recipe.bitCount);
+    PutU32(out, recipe.compression);
+    PutU32(out, static_cast<uint32_t>(recipe.pixels.size()));
     PutU32(out, 2835);
     PutU32(out, 2835);
-    PutU32(out, spec.colourCount != 0 ? spec.colourCount : static_cast<uint32_t>(spec.palette.size()));
+    PutU32(out, recipe.colourCount != 0 ? recipe.colourCount : static_cast<uint32_t>(recipe.palette.size()));
     PutU32(out, 0);
-    for (uint32_t c : spec.palette) PutU32(out, c);
-    return out + spec.pixels;
+    for (uint32_t c : recipe.palette) PutU32(out, c);
+    return out + recipe.pixels;
 }
 
 std::string B(std::initializer_list<int> bytes) {
@@ -230,7 +230,7 @@ const std::vector<uint32_t> PALETTE = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0
 TEST_P(DecoderTest, BmpEncodingsDecode) {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpSpec recipe;
         std::vector<uint16_t> expected;
     };
     const std::vector<Case> cases = {
@@ -274,9 +274,9 @@ TEST_P(DecoderTest, BmpEncodingsDecode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Decode(EncodeBmp(c.spec)), S_OK);
-        EXPECT_EQ(surface.GetWidth(), c.spec.width);
-        EXPECT_EQ(surface.GetHeight(), c.spec.height);
+        ASSERT_EQ(Decode(EncodeBmp(c.recipe)), S_OK);
+        EXPECT_EQ(surface.GetWidth(), c.recipe.width);
+        EXPECT_EQ(surface.GetHeight(), c.recipe.height);
         EXPECT_EQ(LogicalPixels(surface), c.expected);
     }
 }
