@@ -20,10 +20,10 @@ play: build
 test: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMINDSPRINT_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
-	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 MINDSPRINT_BACKEND=headless \
-		ctest --output-on-failure -j $(JOBS)
 	scripts/check-host-calls
 	$(MAKE) fuzz
+	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 MINDSPRINT_BACKEND=headless \
+		ctest --output-on-failure -j $(JOBS)
 
 # The parsers of outside data (archive, data pack, dictionary, images, font strips) under libFuzzer, each for a
 # bounded time; a finding fails the run and leaves its input in build/fuzz/findings/.
