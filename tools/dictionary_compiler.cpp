@@ -102,6 +102,10 @@ Result Compile(const std::vector<SourceFile>& sources)
                     continue;
                 }
                 std::u32string name = line.substr(first + 1, line.size() - first - 2);
+                if (name.find(U'\t') != std::u32string::npos) {
+                    fail("character outside the game's glyph set");
+                    continue;
+                }
                 if (name.find(U']') != std::u32string::npos || name.find(U'[') != std::u32string::npos) {
                     fail("malformed section header");
                     continue;
@@ -141,6 +145,11 @@ Result Compile(const std::vector<SourceFile>& sources)
             }
             size_t valueStart = eq + 1;
             while (valueStart < line.size() && IsBlank(line[valueStart])) ++valueStart;
+            // Blanks around the key and the "=" are dropped; a tab left inside a key or a value has no glyph.
+            if (key.find(U'\t') != std::u32string::npos || line.find(U'\t', valueStart) != std::u32string::npos) {
+                fail("character outside the game's glyph set");
+                continue;
+            }
             if (valueStart < line.size() && line[valueStart] == U'[') {
                 fail("a value must not start with '['");
                 continue;

@@ -68,28 +68,31 @@ bool ParseColour(const std::string& text, uint32_t* out) {
     return true;
 }
 
-// Places one axis: the design span [p, p + n) of a design side, onto a screen side.
+// Places one axis: the design span [p, p + n) of a design side, onto a screen side. Both edges are rounded, not the
+// start and the length, so a span that ends on the design's edge ends on the screen's and neighbours still meet.
 void PlaceAxis(int p, int n, int anchor, double scale, int side, int designSide, int* outP, int* outN) {
+    int end = 0;
     switch (anchor) {
         case 0:  // near edge
             *outP = Round(p * scale);
-            *outN = Round(n * scale);
+            end = Round((p + n) * scale);
             break;
         case 1:  // centre
             *outP = side / 2 + Round((p - designSide / 2.0) * scale);
-            *outN = Round(n * scale);
+            end = side / 2 + Round((p + n - designSide / 2.0) * scale);
             break;
         case 2:  // far edge
             *outP = side - Round((designSide - p) * scale);
-            *outN = Round(n * scale);
+            end = side - Round((designSide - p - n) * scale);
             break;
         default: {  // stretch: both edges follow the side
             const double stretch = static_cast<double>(side) / designSide;
             *outP = Round(p * stretch);
-            *outN = Round((p + n) * stretch) - *outP;
+            end = Round((p + n) * stretch);
             break;
         }
     }
+    *outN = end - *outP;
 }
 
 // Characters of a literal order (UTF-8).

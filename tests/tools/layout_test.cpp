@@ -45,6 +45,10 @@ TEST(LayoutPlacement, AnchorsAndScaleGiveTheRectangleOfEachVariant) {
         // Stretched sides follow the screen on that axis alone.
         {"wide and tall on 240x400", Rule({8, 300, 224, 20}, HAnchor::Stretch, VAnchor::Stretch), 5, {8, 375, 224, 25}},
         {"wide on 320x240", Rule({0, 0, 240, 10}, HAnchor::Stretch, VAnchor::Top), 2, {0, 0, 320, 8}},
+        // Edges are rounded, not lengths: a span ending on the design's edge ends on the screen's, and a centred
+        // span stays centred.
+        {"bottom edge kept on 320x240", Rule({0, 2, 240, 318}, HAnchor::Left, VAnchor::Top), 2, {0, 2, 180, 238}},
+        {"centred stays centred on 320x240", Rule({118, 0, 4, 10}, HAnchor::Centre, VAnchor::Top), 2, {158, 0, 4, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,7 +17,7 @@ std::string Utf16(const std::u16string& s)
 
 TEST(DictionaryCompiler, WritesUtf16WithCrLfAndNoByteOrderMark)
 {
-    dictc::Result r = dictc::Compile({{"a.txt", "; a comment\n[Main]\nTitle = Caf\xC3\xA9 ^ time\n\nCount=3\n"}});
+    dictc::Result r = dictc::Compile({{"a.txt", "; a comment\n[Main]\nTitle = Caf\xC3\xA9 ^ time\n\n\tCount\t=\t3\n"}});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.output, Utf16(u"[Main]\r\nTitle=Caf\u00E9 ^ time\r\nCount=3\r\n"));
 }
@@ -41,6 +41,10 @@ TEST(DictionaryCompiler, RefusesWhatTheReaderWouldMisread)
         {"[A]\nk=[not a header\n", "a.txt:2: a value must not start with '['"},
         {"[A]\n[half\n", "a.txt:2: a line starting with '[' must be a section header \"[Name]\""},
         {"[A]\nk=\xE2\x82\xAC\n", "a.txt:2: character outside the game's glyph set"},  // the euro sign
+        // Tabs are blanks only where the reader drops them: around the key and the "=".
+        {"[A]\nk=a\tb\n", "a.txt:2: character outside the game's glyph set"},
+        {"[A]\nk\tx=1\n", "a.txt:2: character outside the game's glyph set"},
+        {"[A\tB]\n", "a.txt:1: character outside the game's glyph set"},
         {"[A]\nk=\xC3\n", "a.txt:2: not valid UTF-8"},
         {"[A]\nno equals sign\n", "a.txt:2: expected key=value"},
         {"[A]\n=value\n", "a.txt:2: empty key"},
