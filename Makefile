@@ -28,6 +28,8 @@ test: deps
 # The parsers of outside data (archive, data pack, dictionary, images, font strips) under libFuzzer, each for a
 # bounded time; a finding fails the run and leaves its input in build/fuzz/findings/.
 FUZZ_SECONDS ?= 20
+# A fixed seed makes the bounded run repeatable; FUZZ_SEED=0 lets libFuzzer pick one.
+FUZZ_SEED ?= 1
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMINDSPRINT_SANITIZE=ON \
 		-DMINDSPRINT_FUZZ=ON -DMINDSPRINT_TESTS=OFF
@@ -35,7 +37,7 @@ fuzz: deps
 	mkdir -p build/fuzz/findings
 	set -e; for f in build/fuzz/tests/fuzz/fuzz_*; do \
 		echo "fuzzing $$(basename $$f) for $(FUZZ_SECONDS) s"; \
-		"$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -print_final_stats=0 \
+		"$$f" -seed=$(FUZZ_SEED) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -print_final_stats=0 \
 			-artifact_prefix=build/fuzz/findings/ 2>&1 | tail -n 2; \
 		[ "$${PIPESTATUS[0]}" -eq 0 ] || { echo "$$(basename $$f) found a fault"; exit 1; }; \
 	done
