@@ -67,13 +67,18 @@ struct Scene {
     ~Scene() { context.GetState()->displayOpen = 0; }
 };
 
-void BM_GlyphTextFrame(benchmark::State& state) {
-    Scene scene;
-    ControlWidget text;
+// An eight-character glyph text centred in its rectangle, as the play screen shows answers.
+void InitAnswerText(Scene& scene, ControlWidget& text) {
     ControlRect rect{20, 40, 200, 30};
     text.InitGlyphText(&scene.context, &scene.strip, &rect, WIDGET_ALIGN_CENTRE | WIDGET_ALIGN_MIDDLE, 0,
                        u"0123456789_.");
     text.SetText(u"12345.67", 0);
+}
+
+void BM_GlyphTextFrame(benchmark::State& state) {
+    Scene scene;
+    ControlWidget text;
+    InitAnswerText(scene, text);
     for (auto _ : state) text.Draw(&scene.backBuffer, 255);
 }
 BENCHMARK(BM_GlyphTextFrame);
@@ -84,17 +89,10 @@ void BM_KeyedSpriteFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedSpriteFrame);
 
-}  // namespace
-
-namespace {
-
 void BM_GlyphTextRenderOnly(benchmark::State& state) {
     Scene scene;
     ControlWidget text;
-    ControlRect rect{20, 40, 200, 30};
-    text.InitGlyphText(&scene.context, &scene.strip, &rect, WIDGET_ALIGN_CENTRE | WIDGET_ALIGN_MIDDLE, 0,
-                       u"0123456789_.");
-    text.SetText(u"12345.67", 0);
+    InitAnswerText(scene, text);
     Surface rendered(&scene.context);
     for (auto _ : state) text.RenderGlyphText(&rendered);
 }
