@@ -42,12 +42,12 @@ struct AppGlyphOrder {
         text[190] = 0;
     }
 };
-inline constexpr AppGlyphOrder kAppGlyphOrder{};
+inline constexpr AppGlyphOrder APP_GLYPH_ORDER{};
 
-inline constexpr PackLintControl kDataCheckControls[] = {
+inline constexpr PackLintControl DATA_CHECK_CONTROLS[] = {
     {0, PackLintKind::Backdrop, 0, nullptr, 0},
-    {1, PackLintKind::FontStrip, 0, kAppGlyphOrder.text, 0},
-    {2, PackLintKind::FontStrip, 0, kAppGlyphOrder.text, 0},
+    {1, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
+    {2, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
     {3, PackLintKind::FontStrip, 0, u"0123456789%", 0},
     {4, PackLintKind::FontStrip, 0, nullptr, 0},
     {5, PackLintKind::Strip, 2, nullptr, 500},
@@ -58,7 +58,7 @@ inline constexpr PackLintControl kDataCheckControls[] = {
     {10, PackLintKind::Strip, 15, nullptr, 0},
 };
 
-inline constexpr PackLintForm kPackLintForms[] = {
-    {FORM_DATA_CHECK, "data check", kDataCheckControls,
-     static_cast<int32_t>(sizeof kDataCheckControls / sizeof kDataCheckControls[0])},
+inline constexpr PackLintForm PACK_LINT_FORMS[] = {
+    {FORM_DATA_CHECK, "data check", DATA_CHECK_CONTROLS,
+     static_cast<int32_t>(sizeof DATA_CHECK_CONTROLS / sizeof DATA_CHECK_CONTROLS[0])},
 };

@@ -69,7 +69,7 @@ public:
 
     // Texts.
     const WCHAR* GetText(const char* section, const char* key);
-    WCHAR* RemapGlyphs(WCHAR* text, int mode) { return ::RemapGlyphs(text, mode); }
+    WCHAR* RemapGlyphs(WCHAR* text, int remapMode) { return ::RemapGlyphs(text, remapMode); }
     void RegisterIntVariable(const WCHAR* name, const WCHAR* format, const int32_t* value);
     void RegisterStringVariable(const WCHAR* name, const WCHAR* format, const WCHAR* text);
     void ClearTextVariables();

@@ -16,7 +16,7 @@
 #include "framework/image_decoder.h"
 #include "framework/surface.h"
 #include "platform/gapi.h"
-#include "platform/testing.h"
+#include "platform/device/testing.h"
 
 namespace {
 

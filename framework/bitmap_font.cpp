@@ -74,7 +74,7 @@ void FreeFontMetrics(FontMetrics* metrics) {
     metrics->spacing = 0;
 }
 
-BitmapFont::BitmapFont(GraphicsContext* context) : Surface(context) {}
+BitmapFont::BitmapFont(GraphicsContext* graphicsContext) : Surface(graphicsContext) {}
 
 BitmapFont::~BitmapFont() {
     FreeFontMetrics(&metrics);

@@ -10,17 +10,18 @@
 #include "framework/graphics_context.h"
 #include "framework/result.h"
 #include "platform/crt.h"
-#include "platform/device.h"
 #include "platform/gdi.h"
-#include "platform/modules.h"
+#include "platform/libraries.h"
 #include "platform/window.h"
 
 namespace {
 
 // The fixed frame buffer of the first quirk model: column-major, x running backwards.
-constexpr GXDisplayProperties kFixedFrameBuffer = {240, 320, -640, 2, 16, 0xA8};
+constexpr GXDisplayProperties FIXED_FRAME_BUFFER = {240, 320, -640, 2, 16, 0xA8};
+// Where that model's frame buffer lies: physical (0, 0).
+constexpr UINT_PTR FIXED_FRAME_BUFFER_ADDRESS = 0xAC0755A0u;
 
-constexpr DWORD kGapiFullScreen = GX_FULLSCREEN;
+constexpr DWORD GAPI_FULL_SCREEN = GX_FULLSCREEN;
 
 int64_t Abs64(int64_t v)
 {
@@ -260,12 +261,11 @@ HRESULT Display::Open(uint32_t flags, HWND window, uint32_t, uint32_t, uint32_t,
     uint16_t* framePointer = nullptr;
     const bool throughFrameBuffer = state->displayQuirk != 1;
     if (!throughFrameBuffer) {
-        state->displayProperties = kFixedFrameBuffer;
-        // The platform says where the model's frame buffer lies; no literal address is touched.
-        framePointer = static_cast<uint16_t*>(GetFixedFrameBufferAddress());
+        state->displayProperties = FIXED_FRAME_BUFFER;
+        framePointer = static_cast<uint16_t*>(MapHardwareAddress(FIXED_FRAME_BUFFER_ADDRESS));
         if (framePointer == nullptr) return FW_E_DISPLAY_UNSUPPORTED;
     } else {
-        if (!OpenFrameBuffer(flags, state, window, kGapiFullScreen)) return FW_E_DISPLAY_UNSUPPORTED;
+        if (!OpenFrameBuffer(flags, state, window, GAPI_FULL_SCREEN)) return FW_E_DISPLAY_UNSUPPORTED;
         state->displayProperties = QueryDisplayProperties(state);
         // Every drawing operation needs RGB565; a frame buffer in another format cannot show the game.
         if (state->displayProperties.cBPP != 16 || !IsRgb565Format(state->displayProperties.ffFormat)) {

@@ -13,10 +13,10 @@ namespace {
 // One application per process: the window procedure finds it here.
 GameApplication* g_application = nullptr;
 
-constexpr DWORD kFullScreenOn = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON;
-constexpr DWORD kFullScreenOff = SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON | SHFS_SHOWSTARTICON;
-constexpr DWORD kIdleWaitMs = 250;
-constexpr DWORD kWakeOnAnyInput = 0x7F;
+constexpr DWORD FULL_SCREEN_ON = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON;
+constexpr DWORD FULL_SCREEN_OFF = SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON | SHFS_SHOWSTARTICON;
+constexpr DWORD IDLE_WAIT_MS = 250;
+constexpr DWORD WAKE_ON_ANY_INPUT = 0x7F;
 
 HWND FindTaskbar()
 {
@@ -145,12 +145,12 @@ void GameApplication::SetFullScreen(HWND hwnd, bool on)
     const HWND taskbar = FindTaskbar();
     if (on) {
         SHSipPreference(hwnd, SIP_DOWN);
-        SHFullScreen(hwnd, kFullScreenOn);
+        SHFullScreen(hwnd, FULL_SCREEN_ON);
         if (taskbar != nullptr) ShowWindow(taskbar, SW_HIDE);
         MoveWindow(hwnd, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
     } else {
         if (taskbar != nullptr) ShowWindow(taskbar, SW_SHOW);
-        SHFullScreen(hwnd, kFullScreenOff);
+        SHFullScreen(hwnd, FULL_SCREEN_OFF);
     }
 }
 
@@ -328,7 +328,7 @@ HRESULT GameApplication::Step()
 
     frameFlags &= ~FRAME_AFTER_IDLE;
     if (!running) {
-        MsgWaitForMultipleObjectsEx(0, nullptr, kIdleWaitMs, kWakeOnAnyInput, 0);
+        MsgWaitForMultipleObjectsEx(0, nullptr, IDLE_WAIT_MS, WAKE_ON_ANY_INPUT, 0);
         wasIdle = 1;
     } else if (wasIdle) {
         wasIdle = 0;

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "framework/result.h"
-#include "platform/modules.h"
+#include "platform/libraries.h"
 
 namespace {
 

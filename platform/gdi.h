@@ -122,3 +122,7 @@ struct DecompressImageInfo {
 };
 
 HRESULT DecompressImageIndirect(DecompressImageInfo* info);
+
+// The process address of a fixed hardware address, as the handheld's kernel maps it for the one device model
+// whose frame buffer lies at a fixed address; null when nothing of the device lies at that address.
+void* MapHardwareAddress(UINT_PTR address);

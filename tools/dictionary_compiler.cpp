@@ -48,7 +48,7 @@ bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
 bool IsGlyphCharacter(char32_t c)
 {
     if (c >= 32 && c <= 126) return true;
-    for (char32_t a : glyphs::kAccented)
+    for (char32_t a : glyphs::ACCENTED)
         if (a == c) return true;
     return false;
 }

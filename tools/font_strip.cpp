@@ -15,8 +15,8 @@ namespace fontstrip {
 
 namespace {
 
-const uint32_t kMagenta = 0xFF00FF;
-const uint32_t kWhite = 0xFFFFFF;
+const uint32_t KEY_MAGENTA = 0xFF00FF;
+const uint32_t MARKER_WHITE = 0xFFFFFF;
 
 struct GlyphImage {
     int left = 0;     // ink offset from the pen position
@@ -45,7 +45,7 @@ std::u32string DecodeUtf8(const std::string& s)
 
 char32_t GlyphCodeToUnicode(unsigned code)
 {
-    if (code >= 127 && code <= 221) return glyphs::kAccented[code - 127];
+    if (code >= 127 && code <= 221) return glyphs::ACCENTED[code - 127];
     return (char32_t)code;
 }
 
@@ -143,13 +143,13 @@ bool Render(const Options& options, const std::u32string& order, Strip& strip, s
     }
     strip.width = x;
     strip.height = 1 + ascent + descent;
-    strip.pixels.assign((size_t)strip.width * strip.height, kMagenta);
+    strip.pixels.assign((size_t)strip.width * strip.height, KEY_MAGENTA);
     auto at = [&](int px, int py) -> uint32_t& { return strip.pixels[(size_t)py * strip.width + px]; };
 
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const GlyphImage& g = glyphs[i];
         const Place& p = places[i];
-        for (int px = p.runStart; px < p.runEnd; ++px) at(px, 0) = kWhite;
+        for (int px = p.runStart; px < p.runEnd; ++px) at(px, 0) = MARKER_WHITE;
         int baseline = 1 + ascent;
         auto inked = [&](int gx, int gy) {
             return gx >= 0 && gy >= 0 && gx < g.width && gy < g.rows && g.ink[(size_t)gy * g.width + gx] != 0;

@@ -12,7 +12,7 @@ namespace layout {
 
 namespace {
 
-constexpr Screen kScreens[kVariants] = {{480, 640}, {240, 320}, {320, 240}, {320, 320}, {480, 800}, {240, 400}};
+constexpr Screen VARIANT_SCREENS[VARIANT_COUNT] = {{480, 640}, {240, 320}, {320, 240}, {320, 320}, {480, 800}, {240, 400}};
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
@@ -104,21 +104,21 @@ size_t GlyphCount(const std::string& order) {
 
 }  // namespace
 
-Screen VariantScreen(int variant) { return kScreens[variant >= 0 && variant < kVariants ? variant : 1]; }
+Screen VariantScreen(int variant) { return VARIANT_SCREENS[variant >= 0 && variant < VARIANT_COUNT ? variant : 1]; }
 
 double VariantScale(int variant) {
     const Screen s = VariantScreen(variant);
-    return std::min(static_cast<double>(s.width) / kDesignWidth, static_cast<double>(s.height) / kDesignHeight);
+    return std::min(static_cast<double>(s.width) / DESIGN_WIDTH, static_cast<double>(s.height) / DESIGN_HEIGHT);
 }
 
 Rect Place(const ControlRule& rule, int variant) {
-    if (variant >= 0 && variant < kVariants && rule.hasOverride[variant]) return rule.overrides[variant];
+    if (variant >= 0 && variant < VARIANT_COUNT && rule.hasOverride[variant]) return rule.overrides[variant];
     const Screen s = VariantScreen(variant);
     if (rule.screen) return {0, 0, s.width - 1, s.height - 1};
     const double scale = VariantScale(variant);
     Rect r;
-    PlaceAxis(rule.design.x, rule.design.w, static_cast<int>(rule.h), scale, s.width, kDesignWidth, &r.x, &r.w);
-    PlaceAxis(rule.design.y, rule.design.h, static_cast<int>(rule.v), scale, s.height, kDesignHeight, &r.y, &r.h);
+    PlaceAxis(rule.design.x, rule.design.w, static_cast<int>(rule.h), scale, s.width, DESIGN_WIDTH, &r.x, &r.w);
+    PlaceAxis(rule.design.y, rule.design.h, static_cast<int>(rule.v), scale, s.height, DESIGN_HEIGHT, &r.y, &r.h);
     return r;
 }
 
@@ -278,7 +278,7 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into) 
                 else {
                     Rect rect;
                     const int variant = word.size() > 2 && word[1] == ':' ? word[0] - '0' : -1;
-                    if (variant < 0 || variant >= kVariants || !ParseRect(word.substr(2), &rect)) {
+                    if (variant < 0 || variant >= VARIANT_COUNT || !ParseRect(word.substr(2), &rect)) {
                         fail("unknown word '" + word + "' (anchors, or v:x,y,w,h for variant v)");
                         ok = false;
                     } else if (control.rule.hasOverride[variant]) {
@@ -351,7 +351,7 @@ void ConvertRgba(const std::vector<uint8_t>& rgba, Transparency transparency, st
 
 bool CutGlyphFrames(const std::vector<uint32_t>& strip, int width, int height, const std::u32string& order,
                     uint32_t ink, int* frameWidth, int* frameHeight, std::vector<std::vector<uint32_t>>* frames) {
-    constexpr uint32_t kMagenta = 0xFF00FF;
+    constexpr uint32_t KEY_MAGENTA = 0xFF00FF;
     if (width < 1 || height < 2 || strip.size() != static_cast<size_t>(width) * height) return false;
     std::vector<std::pair<int, int>> runs;  // [start, end)
     for (int x = 0; x < width;) {
@@ -370,7 +370,7 @@ bool CutGlyphFrames(const std::vector<uint32_t>& strip, int width, int height, c
     *frameHeight = height - 1;
     frames->clear();
     for (size_t i = 0; i < runs.size(); ++i) {
-        std::vector<uint32_t> frame(static_cast<size_t>(*frameWidth) * *frameHeight, kMagenta);
+        std::vector<uint32_t> frame(static_cast<size_t>(*frameWidth) * *frameHeight, KEY_MAGENTA);
         if (order[i] == U'_') {
             const int thickness = std::max(1, *frameHeight / 12);
             for (int y = *frameHeight / 2 - thickness / 2; y < *frameHeight / 2 - thickness / 2 + thickness; ++y)
@@ -392,7 +392,7 @@ std::string EmitPackSource(const Sources& sources, std::string (*framePath)(cons
     char id[16];
     out << "# Written by mindsprint-layout from assets/layouts; edit those sources instead.\n";
     for (const Font& font : sources.fonts) {
-        for (int v = 0; v < kVariants; ++v) {
+        for (int v = 0; v < VARIANT_COUNT; ++v) {
             std::snprintf(id, sizeof id, "0x%08x", VariantId(font.base, v));
             out << "\nsprite " << font.name << "." << v << " " << id << "\n  mode once\n  ticks 500\n";
             const size_t frames = font.glyphFrames ? GlyphCount(font.order) : 1;
@@ -401,7 +401,7 @@ std::string EmitPackSource(const Sources& sources, std::string (*framePath)(cons
         }
     }
     for (const Image& image : sources.images) {
-        for (int v = 0; v < kVariants; ++v) {
+        for (int v = 0; v < VARIANT_COUNT; ++v) {
             std::snprintf(id, sizeof id, "0x%08x", VariantId(image.base, v));
             out << "\nsprite " << image.name << "." << v << " " << id << "\n  mode " << image.mode << "\n  ticks "
                 << image.ticks << "\n";
@@ -416,7 +416,7 @@ std::string EmitPackSource(const Sources& sources, std::string (*framePath)(cons
     }
     // One form per variant, each naming its variant's own sprites.
     for (const Form& form : sources.forms) {
-        for (int v = 0; v < kVariants; ++v) {
+        for (int v = 0; v < VARIANT_COUNT; ++v) {
             std::snprintf(id, sizeof id, "0x%08x", VariantId(form.base, v));
             out << "\nform " << form.name << "." << v << " " << id << "\n";
             for (const Control& control : form.controls) {

@@ -8,9 +8,9 @@
 
 namespace layout {
 
-constexpr int kVariants = 6;
-constexpr int kDesignWidth = 240;
-constexpr int kDesignHeight = 320;
+constexpr int VARIANT_COUNT = 6;
+constexpr int DESIGN_WIDTH = 240;
+constexpr int DESIGN_HEIGHT = 320;
 
 struct Screen {
     int width;
@@ -35,8 +35,8 @@ struct ControlRule {
     Rect design;          // in design pixels
     HAnchor h = HAnchor::Left;
     VAnchor v = VAnchor::Top;
-    bool hasOverride[kVariants] = {};
-    Rect overrides[kVariants];
+    bool hasOverride[VARIANT_COUNT] = {};
+    Rect overrides[VARIANT_COUNT];
 };
 
 // The rectangle of a control on a variant: an override as written, else the rule applied.

@@ -63,7 +63,7 @@ bool RenderSvg(const std::string& svg, int width, int height, const std::string&
 }
 
 bool RenderImage(const layout::Image& image, const std::string& out, std::string* error) {
-    for (int v = 0; v < layout::kVariants; ++v) {
+    for (int v = 0; v < layout::VARIANT_COUNT; ++v) {
         const layout::Screen size = image.SizeOn(v);
         for (size_t f = 0; f < image.frames.size(); ++f) {
             std::vector<uint8_t> rgba;
@@ -84,7 +84,7 @@ bool RenderImage(const layout::Image& image, const std::string& out, std::string
 
 bool RenderFont(const layout::Font& font, const std::string& out, std::string* error) {
     const std::u32string order = fontstrip::ResolveOrder(font.order);
-    for (int v = 0; v < layout::kVariants; ++v) {
+    for (int v = 0; v < layout::VARIANT_COUNT; ++v) {
         fontstrip::Options options;
         options.fontPath = font.file;
         options.pixelSize = font.PixelSizeOn(v);

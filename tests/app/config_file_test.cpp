@@ -11,7 +11,7 @@
 #include "app/config_file.h"
 #include "tests/support/harness.h"
 #include "platform/crt.h"
-#include "platform/testing.h"
+#include "platform/device/testing.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ TEST_F(ConfigFileTest, EveryFieldAtItsPlace)
     EXPECT_EQ(favouritesAgain.block.count, 2);
 }
 
-TEST(ProfileRecordCodec, EveryByteOfARecordRoundTrips)
+TEST(ProfileRecordCodecTest, EveryByteOfARecordRoundTrips)
 {
     std::vector<uint8_t> bytes(cfg::FILE_SIZE);
     FillRecord(bytes, 0, -7);

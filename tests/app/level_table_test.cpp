@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(LevelTable, LookupsByTypeAndLevel)
+TEST(LevelTableTest, LookupsByTypeAndLevel)
 {
     LevelTable table;
     struct Case {
@@ -44,7 +44,7 @@ TEST(LevelTable, LookupsByTypeAndLevel)
     }
 }
 
-TEST(LevelTable, TypesAndCounts)
+TEST(LevelTableTest, TypesAndCounts)
 {
     LevelTable table;
     EXPECT_EQ(table.IsValidType(-1), 0);
@@ -55,7 +55,7 @@ TEST(LevelTable, TypesAndCounts)
     EXPECT_EQ(table.GetLevelCount(12), LEVELS_PER_TABLE);
 }
 
-TEST(LevelTable, EveryPlayableTableScoresSensibly)
+TEST(LevelTableTest, EveryPlayableTableScoresSensibly)
 {
     LevelTable table;
     for (int32_t type = LEVEL_TABLE_TYPE_FIRST; type <= LEVEL_TABLE_TYPE_LAST; ++type) {

@@ -7,7 +7,7 @@
 
 #include "app/sound_service.h"
 #include "tests/support/harness.h"
-#include "platform/testing.h"
+#include "platform/device/testing.h"
 #include "tools/archive_writer.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app/trainer_app.h"
 #include "platform/crt.h"
 #include "platform/window.h"
-#include "platform/testing.h"
+#include "platform/device/testing.h"
 #include "tests/support/harness.h"
 #include "tools/archive_writer.h"
 
@@ -35,10 +35,10 @@ AppConfig GameConfig()
 // The application with a script run on its first frame, after which it quits.
 class ScriptedApp : public TrainerApp {
 public:
-    explicit ScriptedApp(const AppConfig* config) : TrainerApp(config) {}
-    HRESULT Frame(Surface* drawSurface, uint32_t frameFlags) override
+    explicit ScriptedApp(const AppConfig* appConfig) : TrainerApp(appConfig) {}
+    HRESULT Frame(Surface* drawSurface, uint32_t flags) override
     {
-        TrainerApp::Frame(drawSurface, frameFlags);
+        TrainerApp::Frame(drawSurface, flags);
         ++frames;
         if (script) {
             script(*this);
@@ -161,7 +161,7 @@ protected:
     std::vector<uint8_t> Settings() const { return harness::ReadBytes(File("MindSprint.cfg")); }
 };
 
-TEST(DisplayVariant, FromTheScreenSize)
+TEST(DisplayVariantTest, FromTheScreenSize)
 {
     struct Case {
         int32_t width;
@@ -179,7 +179,7 @@ TEST(DisplayVariant, FromTheScreenSize)
     }
 }
 
-TEST(DisplayVariant, OfTheRunningDisplay)
+TEST(DisplayVariantTest, OfTheRunningDisplay)
 {
     struct Case {
         const char* profile;
@@ -206,7 +206,7 @@ TEST(DisplayVariant, OfTheRunningDisplay)
     }
 }
 
-TEST(DeviceQuirk, OnlyTheOneModelInUpperCase)
+TEST(DeviceQuirkTest, OnlyTheOneModelInUpperCase)
 {
     struct Case {
         const char16_t* oem;

@@ -57,7 +57,7 @@ void FormsTest::SetUp() {
 }
 
 void FormsTest::TearDown() {
-    pack.reset();
+    openedPack.reset();
     if (context != nullptr) context->GetState()->displayOpen = 0;
     owned.reset();
     context = nullptr;
@@ -90,14 +90,14 @@ bool FormsTest::WritePack(const packw::PackWriter& writer) {
 }
 
 ResourcePack* FormsTest::OpenPack(const packw::PackWriter& writer) {
-    pack.reset();
+    openedPack.reset();
     if (!WritePack(writer)) return nullptr;
-    pack.reset(new ResourcePack());
-    if (pack->Open(PackPath().c_str()) != 0) {
+    openedPack.reset(new ResourcePack());
+    if (openedPack->Open(PackPath().c_str()) != 0) {
         ADD_FAILURE() << "the pack does not open";
-        pack.reset();
+        openedPack.reset();
     }
-    return pack.get();
+    return openedPack.get();
 }
 
 }  // namespace formstest

@@ -62,7 +62,7 @@ private:
     };
     std::unique_ptr<GraphicsContext, ContextDeleter> owned;
     GraphicsContext* context = nullptr;
-    std::unique_ptr<ResourcePack> pack;
+    std::unique_ptr<ResourcePack> openedPack;
 };
 
 }  // namespace formstest

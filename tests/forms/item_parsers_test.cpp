@@ -24,7 +24,7 @@ Bytes FormBody(uint32_t count, size_t records, uint32_t h2 = 0, uint32_t h3 = 0)
     return b;
 }
 
-TEST(FormItem, AcceptsOnlyBodiesThatHoldTheirRecords) {
+TEST(FormItemTest, AcceptsOnlyBodiesThatHoldTheirRecords) {
     struct Case {
         const char* what;
         Bytes body;
@@ -55,7 +55,7 @@ TEST(FormItem, AcceptsOnlyBodiesThatHoldTheirRecords) {
     }
 }
 
-TEST(FormItem, CopiesSignedRecordFields) {
+TEST(FormItemTest, CopiesSignedRecordFields) {
     packw::Form form;
     form.controls = {{-5, 7, 239, 319, -1, 0}, {1, 2, 3, 4, 0x01000001, 1}};
     Bytes body = packw::EncodeForm(form);
@@ -92,7 +92,7 @@ Bytes SpriteBody(uint32_t count, const std::vector<RawFrame>& frames, bool cutMa
     return b;
 }
 
-TEST(SpriteItem, ChecksEveryFrameRecordAgainstTheBody) {
+TEST(SpriteItemTest, ChecksEveryFrameRecordAgainstTheBody) {
     struct Case {
         const char* what;
         Bytes body;
@@ -118,7 +118,7 @@ TEST(SpriteItem, ChecksEveryFrameRecordAgainstTheBody) {
     }
 }
 
-TEST(SpriteItem, SplitsFramesAndMasks) {
+TEST(SpriteItemTest, SplitsFramesAndMasks) {
     packw::Sprite sprite;
     sprite.playMode = 4;
     sprite.ticksPerFrame = 0;

@@ -46,7 +46,7 @@ Bytes HeaderOnly(uint32_t count, uint32_t indexAt) {
     return b;
 }
 
-TEST(ResourcePack, RefusesBrokenHeadersAndIndexes) {
+TEST(ResourcePackTest, RefusesBrokenHeadersAndIndexes) {
     struct Case {
         const char* what;
         Bytes bytes;
@@ -85,7 +85,7 @@ TEST(ResourcePack, RefusesBrokenHeadersAndIndexes) {
     EXPECT_EQ(missing.Open(u"/nonexistent/folder/MindSprint.dat"), E_FAIL);
 }
 
-TEST(ResourcePack, EmptyIndexOpensAndFindsNothing) {
+TEST(ResourcePackTest, EmptyIndexOpensAndFindsNothing) {
     ResourcePack pack;
     ASSERT_EQ(OpenBytes(HeaderOnly(0, 0), &pack), 0);
     EXPECT_EQ(pack.GetCount(), 0u);
@@ -96,7 +96,7 @@ TEST(ResourcePack, EmptyIndexOpensAndFindsNothing) {
     EXPECT_EQ(pack.IdAt(0), RESOURCE_PACK_NONE);
 }
 
-TEST(ResourcePack, RoundTripsItemsLaidOutInAnyOrder) {
+TEST(ResourcePackTest, RoundTripsItemsLaidOutInAnyOrder) {
     packw::PackWriter writer;
     const std::vector<std::pair<uint32_t, Bytes>> items = {
         {0x06000351, Body(44, 1)}, {0x01000001, Body(3, 50)}, {0x01000002, Body(0, 0)}, {7, Body(1000, 9)}};
@@ -129,7 +129,7 @@ TEST(ResourcePack, RoundTripsItemsLaidOutInAnyOrder) {
     EXPECT_EQ(0, std::memcmp(head, items[3].second.data(), 4));
 }
 
-TEST(PackWriter, LaysOutHeaderIndexAndItemsInOrder) {
+TEST(PackWriterTest, LaysOutHeaderIndexAndItemsInOrder) {
     // One form with a full-screen backdrop, and its one-frame sprite with a 69-byte image.
     packw::PackWriter writer;
     packw::Form form;
@@ -160,7 +160,7 @@ TEST(PackWriter, LaysOutHeaderIndexAndItemsInOrder) {
     EXPECT_EQ(word(0x174 + 4 + 69), 0u) << "no mask";
 }
 
-TEST(ResourcePack, FirstOfTwoEqualIdsWins) {
+TEST(ResourcePackTest, FirstOfTwoEqualIdsWins) {
     packw::PackWriter writer;
     writer.AddItem(5, Body(4, 1));
     writer.AddItem(5, Body(9, 2));
@@ -170,7 +170,7 @@ TEST(ResourcePack, FirstOfTwoEqualIdsWins) {
     EXPECT_EQ(pack.SizeById(5), 4u);
 }
 
-TEST(ResourcePack, LengthsThatRunPastTheFileReadAsAbsent) {
+TEST(ResourcePackTest, LengthsThatRunPastTheFileReadAsAbsent) {
     // Item offsets at the last byte, at the end, past the end; a length word reaching one byte too far.
     Bytes bytes = HeaderOnly(4, 284);
     bytes.resize(284 + 48);
@@ -193,7 +193,7 @@ TEST(ResourcePack, LengthsThatRunPastTheFileReadAsAbsent) {
     }
 }
 
-TEST(ResourcePack, VersionNeedsRoomForFiveCharacters) {
+TEST(ResourcePackTest, VersionNeedsRoomForFiveCharacters) {
     packw::PackWriter writer;
     writer.SetVersion("ab.cd");
     ResourcePack pack;

@@ -8,7 +8,7 @@
 #include "framework/archive.h"
 #include "framework/result.h"
 #include "platform/crt.h"
-#include "platform/testing.h"
+#include "platform/device/testing.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/device.h"
-#include "platform/testing.h"
+#include "platform/device/device.h"
+#include "platform/device/testing.h"
 #include "platform/window.h"
 
 namespace harness {

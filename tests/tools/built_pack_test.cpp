@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr COLORREF kKey = 0xFF00FF;
-constexpr COLORREF kKeyRead = 0xF800F8;
+constexpr COLORREF KEY_COLOUR = 0xFF00FF;
+constexpr COLORREF KEY_COLOUR_READ = 0xF800F8;
 
 // The screens the game picks its display variant from.
 struct VariantScreen {
@@ -35,12 +35,12 @@ struct VariantScreen {
     int width;
     int height;
 };
-constexpr VariantScreen kScreens[] = {{0, 480, 640}, {1, 240, 320}, {2, 320, 240},
+constexpr VariantScreen VARIANT_SCREENS[] = {{0, 480, 640}, {1, 240, 320}, {2, 320, 240},
                                       {3, 320, 320}, {4, 480, 800}, {5, 240, 400}};
 
 std::u16string Wide(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
-class BuiltPack : public harness::DeviceTest {
+class BuiltPackTest : public harness::DeviceTest {
 protected:
     void SetUp() override {
         harness::DeviceTest::SetUp();
@@ -75,7 +75,7 @@ protected:
         ASSERT_NE(strip, nullptr);
         BitmapFont font(context.get());
         ASSERT_EQ(font.CreateCopy(strip), 0);
-        ASSERT_EQ(font.BuildFromStrip(order, orderLength, kKey, 0, nullptr), 0);
+        ASSERT_EQ(font.BuildFromStrip(order, orderLength, KEY_COLOUR, 0, nullptr), 0);
         const FontMetrics& m = font.GetMetrics();
         ASSERT_TRUE(font.HasMetrics());
         EXPECT_EQ(m.hasMarkerRow, 1);
@@ -89,7 +89,7 @@ protected:
                     for (int y = 1; y < strip->GetHeight(); ++y) {
                         COLORREF c = 0;
                         ASSERT_EQ(strip->ReadPixel(x, y, &c), 0);
-                        ASSERT_EQ(c, kKeyRead) << "at " << x << "," << y;
+                        ASSERT_EQ(c, KEY_COLOUR_READ) << "at " << x << "," << y;
                     }
                 continue;
             }
@@ -98,7 +98,7 @@ protected:
                 for (int y = 1; y < strip->GetHeight() && !ink; ++y) {
                     COLORREF c = 0;
                     ASSERT_EQ(strip->ReadPixel(x, y, &c), 0);
-                    ink = c != kKeyRead;
+                    ink = c != KEY_COLOUR_READ;
                 }
             EXPECT_TRUE(ink);
         }
@@ -114,9 +114,9 @@ std::string Where(const PackLintForm& form, int variant, int control) {
     return std::string(form.name) + ", variant " + std::to_string(variant) + ", control " + std::to_string(control);
 }
 
-TEST_F(BuiltPack, EveryControlTheCodeTouchesHasTheKindItExpects) {
-    for (const PackLintForm& form : kPackLintForms) {
-        for (const VariantScreen& screen : kScreens) {
+TEST_F(BuiltPackTest, EveryControlTheCodeTouchesHasTheKindItExpects) {
+    for (const PackLintForm& form : PACK_LINT_FORMS) {
+        for (const VariantScreen& screen : VARIANT_SCREENS) {
             const LONG formId = static_cast<LONG>(form.base + screen.variant);
             SCOPED_TRACE(std::string(form.name) + ", variant " + std::to_string(screen.variant));
             ASSERT_EQ(table.LoadForm(formId), 0);
@@ -189,7 +189,7 @@ TEST_F(BuiltPack, EveryControlTheCodeTouchesHasTheKindItExpects) {
 }
 
 // Every item loads as what its id says: forms keep to their id range, everything else is a sprite.
-TEST_F(BuiltPack, EveryItemLoadsWithTheGameReaders) {
+TEST_F(BuiltPackTest, EveryItemLoadsWithTheGameReaders) {
     ASSERT_GT(pack.GetCount(), 0u);
     for (DWORD i = 0; i < pack.GetCount(); ++i) {
         const DWORD id = pack.IdAt(i);
@@ -208,7 +208,7 @@ TEST_F(BuiltPack, EveryItemLoadsWithTheGameReaders) {
 
 // Every font strip the layouts declare, on every variant, as the game numbers its characters; and every glyph
 // strip, a frame per character.
-TEST_F(BuiltPack, EveryFontAndGlyphStripHoldsItsOrder) {
+TEST_F(BuiltPackTest, EveryFontAndGlyphStripHoldsItsOrder) {
     const std::string folder = MINDSPRINT_SOURCE_DIR "/assets/layouts";
     layout::Sources sources;
     DIR* dir = opendir(folder.c_str());
@@ -237,7 +237,7 @@ TEST_F(BuiltPack, EveryFontAndGlyphStripHoldsItsOrder) {
         } else {
             for (char32_t c : fontstrip::ResolveOrder(font.order)) order += static_cast<char16_t>(c);
         }
-        for (const VariantScreen& screen : kScreens) {
+        for (const VariantScreen& screen : VARIANT_SCREENS) {
             SCOPED_TRACE("font " + font.name + ", variant " + std::to_string(screen.variant));
             Sprite* sprite = nullptr;
             ASSERT_EQ(bank.LoadSprite(&pack, layout::VariantId(font.base, screen.variant), 0, &sprite, 0), 0);
@@ -252,7 +252,7 @@ TEST_F(BuiltPack, EveryFontAndGlyphStripHoldsItsOrder) {
                         COLORREF c = 0;
                         ASSERT_EQ(image->ReadPixel(image->GetWidth() - 1, y, &c), 0);
                         if (order[f] != u'_') {
-                            EXPECT_EQ(c, kKeyRead) << "frame " << f << " row " << y;
+                            EXPECT_EQ(c, KEY_COLOUR_READ) << "frame " << f << " row " << y;
                         }
                     }
                 }

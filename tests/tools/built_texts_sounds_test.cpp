@@ -10,7 +10,7 @@
 #include "app/dictionary.h"
 #include "framework/archive.h"
 #include "platform/soundkit.h"
-#include "platform/testing.h"
+#include "platform/device/testing.h"
 #include "tests/support/harness.h"
 #include "tools/dictionary_compiler.h"
 
@@ -22,9 +22,9 @@ std::u16string Lookup(Dictionary& dictionary, const char16_t* section, const cha
     return std::u16string(out.data(), static_cast<size_t>(length));
 }
 
-class BuiltTexts : public harness::DeviceTest {};
+class BuiltTextsTest : public harness::DeviceTest {};
 
-TEST_F(BuiltTexts, CompiledTextsReadBackThroughTheDictionary) {
+TEST_F(BuiltTextsTest, CompiledTextsReadBackThroughTheDictionary) {
     const dictc::Result compiled = dictc::Compile({
         {"menu.txt", "; the main menu\n[Menu]\nTitle=Brain sprint\nGreeting=Hello ^name^ again\n"},
         {"accents.txt", "[Accents]\nGerman=Straße, Größe, Übung\nFrench=Café, élève, Noël, Œuvre\n"
@@ -59,7 +59,7 @@ TEST_F(BuiltTexts, CompiledTextsReadBackThroughTheDictionary) {
 }
 
 // Every character of the built texts is one the game's fonts hold once remapped to glyph codes.
-TEST_F(BuiltTexts, TheBuiltDictionaryHoldsOnlyGlyphCharacters) {
+TEST_F(BuiltTextsTest, TheBuiltDictionaryHoldsOnlyGlyphCharacters) {
     const std::vector<uint8_t> bytes = harness::ReadBytes(MINDSPRINT_BINARY_DIR "/bin/dictionary.ini");
     ASSERT_FALSE(bytes.empty()) << "the data target builds bin/dictionary.ini";
     ASSERT_EQ(bytes.size() % 2, 0u);
@@ -115,9 +115,9 @@ bool ReadWav(const BYTE* data, uint32_t size, Wav* out) {
     return out->channels > 0 && out->rate > 0 && !out->samples.empty();
 }
 
-class BuiltSounds : public harness::DeviceTest {};
+class BuiltSoundsTest : public harness::DeviceTest {};
 
-TEST_F(BuiltSounds, TheFiveEffectsLoadWithinTheirLimits) {
+TEST_F(BuiltSoundsTest, TheFiveEffectsLoadWithinTheirLimits) {
     // The game opens it by name from its own folder.
     TestSetProgramFolder(MINDSPRINT_BINARY_DIR "/bin");
     Archive archive;

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr LONG kDataCheckForm = 0x060004F0;
+constexpr LONG DATA_CHECK_FORM = 0x060004F0;
 
 struct Screen {
     const char* profile;
     int variant;
 };
 
-class DataCheckScreen : public ::testing::TestWithParam<Screen> {
+class DataCheckScreenTest : public ::testing::TestWithParam<Screen> {
 protected:
     void SetUp() override {
         device = std::make_unique<harness::HeadlessDevice>(GetParam().profile);
@@ -57,8 +57,8 @@ protected:
     FormManager forms;
 };
 
-TEST_P(DataCheckScreen, DrawsItsBackdropTextsAndGlyphsOnTheScreen) {
-    const LONG form = kDataCheckForm + GetParam().variant;
+TEST_P(DataCheckScreenTest, DrawsItsBackdropTextsAndGlyphsOnTheScreen) {
+    const LONG form = DATA_CHECK_FORM + GetParam().variant;
     ASSERT_EQ(forms.OpenForm(form), 1);
     // The game's fonts hold its 190 glyphs, codes 32 to 221.
     WCHAR glyphOrder[191];
@@ -98,12 +98,12 @@ TEST_P(DataCheckScreen, DrawsItsBackdropTextsAndGlyphsOnTheScreen) {
     EXPECT_GT(inkInside(9), 20) << "the glyph-strip text";
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, DataCheckScreen,
+INSTANTIATE_TEST_SUITE_P(Variants, DataCheckScreenTest,
                          ::testing::Values(Screen{"vga-480x640", 0}, Screen{"pocketpc-240x320", 1},
                                            Screen{"pocketpc-320x240", 2}, Screen{"pocketpc-320x320", 3},
                                            Screen{"wvga-480x800", 4}, Screen{"wqvga-240x400", 5}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::string("variant") + std::to_string(info.param.variant);
+                         [](const ::testing::TestParamInfo<Screen>& paramInfo) {
+                             return std::string("variant") + std::to_string(paramInfo.param.variant);
                          });
 
 }  // namespace
