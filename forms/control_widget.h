@@ -70,8 +70,8 @@ public:
     int InitCounter(GraphicsContext* context, Sprite* strip, const ControlRect* rect, DWORD align, DWORD kind,
                     LONG controlIndex);
     // A text from strip frames, frame k standing for glyphOrder[k]; starts with an empty text.
-    int InitGlyphText(GraphicsContext* context, Sprite* strip, const ControlRect* rect, DWORD align,
-                      LONG controlIndex, const WCHAR* glyphOrder);
+    int InitGlyphText(GraphicsContext* context, Sprite* strip, const ControlRect* rect, DWORD align, LONG controlIndex,
+                      const WCHAR* glyphOrder);
     // A text in a bitmap font cut from a copy of fontImage in glyphOrder; starts with an empty text.
     int InitFontText(GraphicsContext* context, const Surface* fontImage, const ControlRect* rect, DWORD align,
                      LONG controlIndex, const WCHAR* glyphOrder);

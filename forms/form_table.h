@@ -51,11 +51,11 @@ enum class ControlContentKind { None, Sprite, Widget, Fill, Surface };
 
 struct ControlContent {
     ControlContentKind kind = ControlContentKind::None;
-    Sprite* sprite = nullptr;           // not owned: the bank's
-    ControlWidget* widget = nullptr;    // owned by the form's widget list
+    Sprite* sprite = nullptr;         // not owned: the bank's
+    ControlWidget* widget = nullptr;  // owned by the form's widget list
     COLORREF fillColour = 0;
     DWORD fillOpacity = 0;
-    Surface* surface = nullptr;         // not owned
+    Surface* surface = nullptr;  // not owned
 
     static ControlContent OfSprite(Sprite* s);
     static ControlContent OfWidget(ControlWidget* w);

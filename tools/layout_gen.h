@@ -105,7 +105,10 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into);
 void Check(Sources* sources);
 
 // The sprite id of an image or font on a variant.
-inline uint32_t VariantId(uint32_t base, int variant) { return base + static_cast<uint32_t>(variant); }
+inline uint32_t VariantId(uint32_t base, int variant)
+{
+    return base + static_cast<uint32_t>(variant);
+}
 
 // Turns a straight-alpha RGBA rendering into a frame (0xRRGGBB) and, for masked images, its grey mask. Keyed:
 // pixels less than half covered become the key magenta, and drawn colours that would pack to the key move off it.

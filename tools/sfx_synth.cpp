@@ -14,7 +14,9 @@ const double PI = 3.14159265358979323846;
 
 void PutLe(std::string& out, uint32_t v, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) out.push_back((char)((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back((char)((v >> (8 * i)) & 0xFF));
+    }
 }
 
 std::vector<short> ToPcm(const std::vector<double>& wave, double gain)
@@ -37,8 +39,8 @@ void AddTone(std::vector<double>& wave, double start, double length, double freq
         double attack = std::min(1.0, t / 0.004);
         double release = std::min(1.0, (length - t) / 0.01);  // ends at silence, no click
         double env = attack * release * std::exp(-t * decay);
-        double s = std::sin(2 * PI * freq * t) + 0.35 * std::sin(4 * PI * freq * t) +
-                   0.12 * std::sin(6 * PI * freq * t);
+        double s =
+            std::sin(2 * PI * freq * t) + 0.35 * std::sin(4 * PI * freq * t) + 0.12 * std::sin(6 * PI * freq * t);
         wave[first + i] += level * env * s;
     }
 }
@@ -116,7 +118,9 @@ std::string MakeWav(const std::vector<short>& samples, int rate)
     PutLe(out, 16, 2);
     out += "data";
     PutLe(out, dataBytes, 4);
-    for (short s : samples) PutLe(out, (uint16_t)s, 2);
+    for (short s : samples) {
+        PutLe(out, (uint16_t)s, 2);
+    }
     return out;
 }
 

@@ -41,19 +41,23 @@ Backend* ChooseBackend()
 {
     const char* wanted = std::getenv("MINDSPRINT_BACKEND");
     if (wanted && *wanted) {
-        if (std::strcmp(wanted, "headless") == 0)
+        if (std::strcmp(wanted, "headless") == 0) {
             return CreateHeadlessBackend();
+        }
         if (std::strcmp(wanted, "sdl") == 0) {
-            if (Backend* sdl = CreateSdlBackend())
+            if (Backend* sdl = CreateSdlBackend()) {
                 return sdl;
+            }
             std::fprintf(stderr, "mindsprint: the sdl back-end could not open a window; running headless\n");
             return CreateHeadlessBackend();
         }
         std::fprintf(stderr, "mindsprint: unknown MINDSPRINT_BACKEND \"%s\" (known: sdl, headless)\n", wanted);
     }
-    if (DisplayAvailable())
-        if (Backend* sdl = CreateSdlBackend())
+    if (DisplayAvailable()) {
+        if (Backend* sdl = CreateSdlBackend()) {
             return sdl;
+        }
+    }
     std::fprintf(stderr, "mindsprint: no display available; running headless (no window)\n");
     return CreateHeadlessBackend();
 }
@@ -62,8 +66,9 @@ Backend* ChooseBackend()
 
 Backend* GetBackend(void)
 {
-    if (!current)
+    if (!current) {
         current.reset(ChooseBackend());
+    }
     return current.get();
 }
 
@@ -79,12 +84,15 @@ void SetBackend(Backend* backend)
 
 Backend* CreateBackend(const char* name)
 {
-    if (!name)
+    if (!name) {
         return nullptr;
-    if (std::strcmp(name, "headless") == 0)
+    }
+    if (std::strcmp(name, "headless") == 0) {
         return CreateHeadlessBackend();
-    if (std::strcmp(name, "sdl") == 0)
+    }
+    if (std::strcmp(name, "sdl") == 0) {
         return CreateSdlBackend();
+    }
     return nullptr;
 }
 
@@ -92,8 +100,9 @@ Backend* CreateBackend(const char* name)
 
 void InputTranslator::FlushMove()
 {
-    if (!movePending)
+    if (!movePending) {
         return;
+    }
     movePending = false;
     PlatformQueueInput(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(moveX, moveY));
 }
@@ -112,8 +121,9 @@ void InputTranslator::Key(int virtualKey, bool down, bool repeat)
 void InputTranslator::StylusDown(int x, int y)
 {
     FlushMove();
-    if (stylusDown)
+    if (stylusDown) {
         return;
+    }
     stylusDown = true;
     lastX = x;
     lastY = y;
@@ -123,8 +133,9 @@ void InputTranslator::StylusDown(int x, int y)
 void InputTranslator::StylusUp(int x, int y)
 {
     FlushMove();
-    if (!stylusDown)
+    if (!stylusDown) {
         return;
+    }
     stylusDown = false;
     PlatformQueueInput(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
@@ -132,8 +143,9 @@ void InputTranslator::StylusUp(int x, int y)
 // A stylus touches or it does not: moves without contact are not delivered.
 void InputTranslator::StylusMove(int x, int y)
 {
-    if (!stylusDown)
+    if (!stylusDown) {
         return;
+    }
     movePending = true;
     moveX = x;
     moveY = y;
@@ -146,16 +158,18 @@ void InputTranslator::Activate(bool active)
     FlushMove();
     // The host may never report the release of a button held while the focus went: lift the stylus where it
     // was, or later hover moves would arrive as drags.
-    if (!active && stylusDown)
+    if (!active && stylusDown) {
         StylusUp(lastX, lastY);
+    }
     PlatformQueueInput(WM_ACTIVATE, MAKEWPARAM(active ? WA_ACTIVE : WA_INACTIVE, 0), 0);
 }
 
 void InputTranslator::Close()
 {
     FlushMove();
-    if (closeSent)
+    if (closeSent) {
         return;
+    }
     closeSent = true;
     PlatformQueueInput(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
@@ -186,17 +200,24 @@ void DeviceDeliverInjectedInput(InputTranslator& translator)
         InjectedInput in = injected.front();
         injected.pop_front();
         switch (in.kind) {
-        case INJECT_KEY: translator.Key(in.a, in.down, in.repeat); break;
-        case INJECT_STYLUS:
-            if (in.a == WM_LBUTTONDOWN)
-                translator.StylusDown(in.x, in.y);
-            else if (in.a == WM_LBUTTONUP)
-                translator.StylusUp(in.x, in.y);
-            else if (in.a == WM_MOUSEMOVE)
-                translator.StylusMove(in.x, in.y);
-            break;
-        case INJECT_ACTIVATE: translator.Activate(in.a != 0); break;
-        case INJECT_CLOSE: translator.Close(); break;
+            case INJECT_KEY:
+                translator.Key(in.a, in.down, in.repeat);
+                break;
+            case INJECT_STYLUS:
+                if (in.a == WM_LBUTTONDOWN) {
+                    translator.StylusDown(in.x, in.y);
+                } else if (in.a == WM_LBUTTONUP) {
+                    translator.StylusUp(in.x, in.y);
+                } else if (in.a == WM_MOUSEMOVE) {
+                    translator.StylusMove(in.x, in.y);
+                }
+                break;
+            case INJECT_ACTIVATE:
+                translator.Activate(in.a != 0);
+                break;
+            case INJECT_CLOSE:
+                translator.Close();
+                break;
         }
     }
 }

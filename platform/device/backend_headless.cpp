@@ -23,8 +23,9 @@ public:
 
     bool Wait(DWORD milliseconds) override
     {
-        if (DeviceInjectedInputPending())
+        if (DeviceInjectedInputPending()) {
             return true;
+        }
         if (PlatformClockIsFake()) {
             PlatformAdvanceClock(milliseconds);
             return false;

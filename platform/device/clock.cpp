@@ -24,10 +24,12 @@ int dateDay = 0;
 int DayOfWeek(int y, int m, int d)
 {
     static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    if (m < 1 || m > 12)
+    if (m < 1 || m > 12) {
         return 0;
-    if (m < 3)
+    }
+    if (m < 3) {
         y -= 1;
+    }
     int r = (y + y / 4 - y / 100 + y / 400 + offsets[m - 1] + d) % 7;
     return r < 0 ? r + 7 : r;
 }
@@ -36,8 +38,9 @@ int DayOfWeek(int y, int m, int d)
 
 DWORD GetTickCount(void)
 {
-    if (fakeClock.load())
+    if (fakeClock.load()) {
         return fakeTick.load();
+    }
     auto elapsed = std::chrono::steady_clock::now() - clockStart;
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     return DWORD(uint64_t(ms));  // wraps at 2^32 like the handheld's counter
@@ -47,8 +50,9 @@ void Sleep(DWORD milliseconds)
 {
     if (fakeClock.load()) {
         PlatformAdvanceClock(milliseconds);
-        if (milliseconds == 0)
+        if (milliseconds == 0) {
             std::this_thread::yield();
+        }
         return;
     }
     if (milliseconds == 0) {
@@ -65,14 +69,16 @@ bool PlatformClockIsFake(void)
 
 void PlatformAdvanceClock(DWORD milliseconds)
 {
-    if (fakeClock.load())
+    if (fakeClock.load()) {
         fakeTick.fetch_add(milliseconds);
+    }
 }
 
 void GetLocalTime(SYSTEMTIME* time)
 {
-    if (!time)
+    if (!time) {
         return;
+    }
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t seconds = system_clock::to_time_t(now);

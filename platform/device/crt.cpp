@@ -19,10 +19,12 @@ std::deque<int> scriptedRand;
 WCHAR FoldCase(WCHAR c)
 {
     // ASCII and Latin-1 letters, which is all the handheld's texts compare without case.
-    if (c >= u'A' && c <= u'Z')
+    if (c >= u'A' && c <= u'Z') {
         return WCHAR(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+    }
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
         return WCHAR(c + 32);
+    }
     return c;
 }
 
@@ -35,15 +37,17 @@ struct Sink {
 
     void Put(WCHAR c)
     {
-        if (capacity > 0 && written + 1 < capacity)
+        if (capacity > 0 && written + 1 < capacity) {
             buffer[written++] = c;
-        else
+        } else {
             cut = true;
+        }
     }
     void Repeat(WCHAR c, int n)
     {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             Put(c);
+        }
     }
 };
 
@@ -61,19 +65,25 @@ void PutField(Sink& out, const Conversion& conv, const char* prefix, const WCHAR
 {
     size_t prefixLength = std::strlen(prefix);
     int pad = conv.width - int(prefixLength + bodyLength);
-    if (pad < 0)
+    if (pad < 0) {
         pad = 0;
+    }
     bool zeroPad = numeric && conv.zero && !conv.left;
-    if (!conv.left && !zeroPad)
+    if (!conv.left && !zeroPad) {
         out.Repeat(u' ', pad);
-    for (size_t i = 0; i < prefixLength; ++i)
+    }
+    for (size_t i = 0; i < prefixLength; ++i) {
         out.Put(WCHAR(prefix[i]));
-    if (zeroPad)
+    }
+    if (zeroPad) {
         out.Repeat(u'0', pad);
-    for (size_t i = 0; i < bodyLength; ++i)
+    }
+    for (size_t i = 0; i < bodyLength; ++i) {
         out.Put(body[i]);
-    if (conv.left)
+    }
+    if (conv.left) {
         out.Repeat(u' ', pad);
+    }
 }
 
 void PutInteger(Sink& out, const Conversion& conv, uint64_t magnitude, bool negative, int base, bool upper)
@@ -81,63 +91,73 @@ void PutInteger(Sink& out, const Conversion& conv, uint64_t magnitude, bool nega
     char digits[32];
     auto result = std::to_chars(digits, digits + sizeof(digits), magnitude, base);
     size_t n = size_t(result.ptr - digits);
-    if (conv.precision == 0 && magnitude == 0)
+    if (conv.precision == 0 && magnitude == 0) {
         n = 0;  // "%.0d" of zero prints nothing, as in C
+    }
     WCHAR body[64];
     size_t length = 0;
-    for (int i = int(n); i < conv.precision && length < 32; ++i)
+    for (int i = int(n); i < conv.precision && length < 32; ++i) {
         body[length++] = u'0';
+    }
     for (size_t i = 0; i < n; ++i) {
         char c = digits[i];
-        if (upper && c >= 'a' && c <= 'f')
+        if (upper && c >= 'a' && c <= 'f') {
             c = char(c - 32);
+        }
         body[length++] = WCHAR(c);
     }
     const char* sign = negative ? "-" : conv.plus ? "+" : conv.space ? " " : "";
     Conversion field = conv;
-    if (conv.precision >= 0)
+    if (conv.precision >= 0) {
         field.zero = false;
+    }
     PutField(out, field, sign, body, length, true);
 }
 
 void PutDouble(Sink& out, const Conversion& conv, double value)
 {
     int precision = conv.precision < 0 ? 6 : conv.precision;
-    if (precision > 40)
+    if (precision > 40) {
         precision = 40;
+    }
     bool negative = std::signbit(value);
     double magnitude = negative ? -value : value;
     char digits[400];
     auto result = std::to_chars(digits, digits + sizeof(digits), magnitude, std::chars_format::fixed, precision);
     size_t n = result.ec == std::errc() ? size_t(result.ptr - digits) : 0;
     WCHAR body[400];
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         body[i] = WCHAR(digits[i]);
+    }
     const char* sign = negative ? "-" : conv.plus ? "+" : conv.space ? " " : "";
     bool finite = magnitude <= 1.7976931348623157e308;
     Conversion field = conv;
-    if (!finite)
+    if (!finite) {
         field.zero = false;
+    }
     PutField(out, field, sign, body, n, true);
 }
 
 void PutWide(Sink& out, const Conversion& conv, const WCHAR* s)
 {
     static const WCHAR NULL_TEXT[] = u"(null)";
-    if (!s)
+    if (!s) {
         s = NULL_TEXT;
+    }
     size_t n = conv.precision >= 0 ? WStrNLen(s, size_t(conv.precision)) : WStrLen(s);
     PutField(out, conv, "", s, n, false);
 }
 
 void PutNarrow(Sink& out, const Conversion& conv, const char* s)
 {
-    if (!s)
+    if (!s) {
         s = "(null)";
+    }
     size_t n = conv.precision >= 0 ? strnlen(s, size_t(conv.precision)) : std::strlen(s);
     std::vector<WCHAR> wide(n);
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         wide[i] = WCHAR(static_cast<unsigned char>(s[i]));
+    }
     PutField(out, conv, "", wide.data(), n, false);
 }
 
@@ -196,21 +216,25 @@ void PlatformResetRand(void)
 
 size_t WStrLen(const WCHAR* s)
 {
-    if (!s)
+    if (!s) {
         return 0;
+    }
     size_t n = 0;
-    while (s[n])
+    while (s[n]) {
         ++n;
+    }
     return n;
 }
 
 size_t WStrNLen(const WCHAR* s, size_t max)
 {
-    if (!s)
+    if (!s) {
         return 0;
+    }
     size_t n = 0;
-    while (n < max && s[n])
+    while (n < max && s[n]) {
         ++n;
+    }
     return n;
 }
 
@@ -222,15 +246,19 @@ int WStrCmp(const WCHAR* a, const WCHAR* b)
 int WStrNCmp(const WCHAR* a, const WCHAR* b, size_t n)
 {
     static const WCHAR EMPTY_TEXT[] = u"";
-    if (!a)
+    if (!a) {
         a = EMPTY_TEXT;
-    if (!b)
+    }
+    if (!b) {
         b = EMPTY_TEXT;
+    }
     for (size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i])
+        if (a[i] != b[i]) {
             return a[i] < b[i] ? -1 : 1;
-        if (!a[i])
+        }
+        if (!a[i]) {
             return 0;
+        }
     }
     return 0;
 }
@@ -238,35 +266,42 @@ int WStrNCmp(const WCHAR* a, const WCHAR* b, size_t n)
 int WStrICmp(const WCHAR* a, const WCHAR* b)
 {
     static const WCHAR EMPTY_TEXT[] = u"";
-    if (!a)
+    if (!a) {
         a = EMPTY_TEXT;
-    if (!b)
+    }
+    if (!b) {
         b = EMPTY_TEXT;
+    }
     for (size_t i = 0;; ++i) {
         WCHAR ca = FoldCase(a[i]);
         WCHAR cb = FoldCase(b[i]);
-        if (ca != cb)
+        if (ca != cb) {
             return ca < cb ? -1 : 1;
-        if (!ca)
+        }
+        if (!ca) {
             return 0;
+        }
     }
 }
 
 WCHAR* WStrCopy(WCHAR* dest, size_t capacity, const WCHAR* src)
 {
-    if (!dest || capacity == 0)
+    if (!dest || capacity == 0) {
         return dest;
+    }
     size_t n = WStrNLen(src, capacity - 1);
-    if (n)
+    if (n) {
         std::memmove(dest, src, n * sizeof(WCHAR));
+    }
     dest[n] = 0;
     return dest;
 }
 
 WCHAR* WStrCat(WCHAR* dest, size_t capacity, const WCHAR* src)
 {
-    if (!dest || capacity == 0)
+    if (!dest || capacity == 0) {
         return dest;
+    }
     size_t used = WStrNLen(dest, capacity - 1);
     WStrCopy(dest + used, capacity - used, src);
     return dest;
@@ -274,26 +309,32 @@ WCHAR* WStrCat(WCHAR* dest, size_t capacity, const WCHAR* src)
 
 const WCHAR* WStrChr(const WCHAR* s, WCHAR c)
 {
-    if (!s)
+    if (!s) {
         return nullptr;
+    }
     for (;; ++s) {
-        if (*s == c)
+        if (*s == c) {
             return s;
-        if (!*s)
+        }
+        if (!*s) {
             return nullptr;
+        }
     }
 }
 
 const WCHAR* WStrRChr(const WCHAR* s, WCHAR c)
 {
-    if (!s)
+    if (!s) {
         return nullptr;
+    }
     const WCHAR* found = nullptr;
     for (;; ++s) {
-        if (*s == c)
+        if (*s == c) {
             found = s;
-        if (!*s)
+        }
+        if (!*s) {
             return found;
+        }
     }
 }
 
@@ -301,10 +342,12 @@ WCHAR* WStrDup(const WCHAR* s)
 {
     size_t n = WStrLen(s);
     WCHAR* copy = static_cast<WCHAR*>(std::malloc((n + 1) * sizeof(WCHAR)));
-    if (!copy)
+    if (!copy) {
         return nullptr;
-    if (n)
+    }
+    if (n) {
         std::memcpy(copy, s, n * sizeof(WCHAR));
+    }
     copy[n] = 0;
     return copy;
 }
@@ -323,11 +366,13 @@ int WSPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, ...)
 // Integer sizes are the handheld's: 'l' is 32 bits there, so only "ll" and "I64" read 64-bit arguments.
 int WVSPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, va_list args)
 {
-    if (!buffer)
+    if (!buffer) {
         capacity = 0;
+    }
     Sink out{buffer, capacity};
-    if (!format)
+    if (!format) {
         format = u"";
+    }
     va_list ap;
     va_copy(ap, args);
     for (const WCHAR* p = format; *p; ++p) {
@@ -339,18 +384,19 @@ int WVSPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, va_list args)
         ++p;
         Conversion conv;
         for (;; ++p) {
-            if (*p == u'-')
+            if (*p == u'-') {
                 conv.left = true;
-            else if (*p == u'0')
+            } else if (*p == u'0') {
                 conv.zero = true;
-            else if (*p == u'+')
+            } else if (*p == u'+') {
                 conv.plus = true;
-            else if (*p == u' ')
+            } else if (*p == u' ') {
                 conv.space = true;
-            else if (*p == u'#')
+            } else if (*p == u'#') {
                 ;
-            else
+            } else {
                 break;
+            }
         }
         if (*p == u'*') {
             conv.width = va_arg(ap, int);
@@ -362,8 +408,9 @@ int WVSPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, va_list args)
         } else {
             while (*p >= u'0' && *p <= u'9') {
                 conv.width = conv.width * 10 + (*p - u'0');
-                if (conv.width > 4096)
+                if (conv.width > 4096) {
                     conv.width = 4096;
+                }
                 ++p;
             }
         }
@@ -372,14 +419,16 @@ int WVSPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, va_list args)
             conv.precision = 0;
             if (*p == u'*') {
                 conv.precision = va_arg(ap, int);
-                if (conv.precision < 0)
+                if (conv.precision < 0) {
                     conv.precision = -1;
+                }
                 ++p;
             } else {
                 while (*p >= u'0' && *p <= u'9') {
                     conv.precision = conv.precision * 10 + (*p - u'0');
-                    if (conv.precision > 4096)
+                    if (conv.precision > 4096) {
                         conv.precision = 4096;
+                    }
                     ++p;
                 }
             }
@@ -399,57 +448,62 @@ int WVSPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, va_list args)
             ++p;
         }
         switch (*p) {
-        case u'd':
-        case u'i': {
-            int64_t v = wide64 ? va_arg(ap, long long) : va_arg(ap, int);
-            uint64_t magnitude = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-            PutInteger(out, conv, magnitude, v < 0, 10, false);
-            break;
-        }
-        case u'u':
-        case u'x':
-        case u'X': {
-            uint64_t v = wide64 ? uint64_t(va_arg(ap, unsigned long long)) : uint64_t(va_arg(ap, unsigned int));
-            Conversion unsignedConv = conv;
-            unsignedConv.plus = unsignedConv.space = false;
-            PutInteger(out, unsignedConv, v, false, *p == u'u' ? 10 : 16, *p == u'X');
-            break;
-        }
-        case u'c': {
-            WCHAR c = WCHAR(va_arg(ap, int));
-            PutField(out, conv, "", &c, 1, false);
-            break;
-        }
-        case u's':
-            if (narrowString)
+            case u'd':
+            case u'i': {
+                int64_t v = wide64 ? va_arg(ap, long long) : va_arg(ap, int);
+                uint64_t magnitude = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+                PutInteger(out, conv, magnitude, v < 0, 10, false);
+                break;
+            }
+            case u'u':
+            case u'x':
+            case u'X': {
+                uint64_t v = wide64 ? uint64_t(va_arg(ap, unsigned long long)) : uint64_t(va_arg(ap, unsigned int));
+                Conversion unsignedConv = conv;
+                unsignedConv.plus = unsignedConv.space = false;
+                PutInteger(out, unsignedConv, v, false, *p == u'u' ? 10 : 16, *p == u'X');
+                break;
+            }
+            case u'c': {
+                WCHAR c = WCHAR(va_arg(ap, int));
+                PutField(out, conv, "", &c, 1, false);
+                break;
+            }
+            case u's':
+                if (narrowString) {
+                    PutNarrow(out, conv, va_arg(ap, const char*));
+                } else {
+                    PutWide(out, conv, va_arg(ap, const WCHAR*));
+                }
+                break;
+            case u'S':
                 PutNarrow(out, conv, va_arg(ap, const char*));
-            else
-                PutWide(out, conv, va_arg(ap, const WCHAR*));
-            break;
-        case u'S':
-            PutNarrow(out, conv, va_arg(ap, const char*));
-            break;
-        case u'f':
-        case u'F':
-            PutDouble(out, conv, va_arg(ap, double));
-            break;
-        case u'%':
-            out.Put(u'%');
-            break;
-        default:
-            // Unknown conversions print as they stand and take no argument.
-            for (const WCHAR* q = start; q <= p && *q; ++q)
-                out.Put(*q);
-            if (!*p)
-                --p;
-            break;
+                break;
+            case u'f':
+            case u'F':
+                PutDouble(out, conv, va_arg(ap, double));
+                break;
+            case u'%':
+                out.Put(u'%');
+                break;
+            default:
+                // Unknown conversions print as they stand and take no argument.
+                for (const WCHAR* q = start; q <= p && *q; ++q) {
+                    out.Put(*q);
+                }
+                if (!*p) {
+                    --p;
+                }
+                break;
         }
     }
     va_end(ap);
-    if (capacity > 0)
+    if (capacity > 0) {
         buffer[out.written] = 0;
-    if (out.cut)
+    }
+    if (out.cut) {
         return -1;
+    }
     return int(out.written);
 }
 
@@ -458,8 +512,9 @@ int WVSPrintf(WCHAR* buffer, size_t capacity, const WCHAR* format, va_list args)
 std::string Utf16ToUtf8(const WCHAR* s)
 {
     std::string out;
-    if (!s)
+    if (!s) {
         return out;
+    }
     for (size_t i = 0; s[i]; ++i) {
         uint32_t c = s[i];
         if (c >= 0xD800 && c <= 0xDBFF && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
@@ -476,8 +531,9 @@ std::string Utf16ToUtf8(const WCHAR* s)
 std::u16string Utf8ToUtf16(const char* s)
 {
     std::u16string out;
-    if (!s)
+    if (!s) {
         return out;
+    }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
     while (*p) {
         uint32_t c = *p;

@@ -10,26 +10,26 @@
 
 struct DeviceProfile {
     const char* name;
-    int physicalWidth;   // frame buffer, in physical pixels
+    int physicalWidth;  // frame buffer, in physical pixels
     int physicalHeight;
-    int cbxPitch;        // signed byte pitches of the frame buffer
+    int cbxPitch;  // signed byte pitches of the frame buffer
     int cbyPitch;
-    uint32_t ffFormat;   // GAPI format bits (0x80 RGB565)
-    int osMajor;         // below 4.21 selects GAPI, else the raw frame buffer
+    uint32_t ffFormat;  // GAPI format bits (0x80 RGB565)
+    int osMajor;        // below 4.21 selects GAPI, else the raw frame buffer
     int osMinor;
     const char* oemInfo;
     int systemOrientation;  // DMDO_0, DMDO_90, DMDO_180 or DMDO_270
     bool gxPresent;
     bool fixedFrameBuffer;  // the model with a fixed frame-buffer address
     // Raw frame-buffer escape answers that are invalid on purpose (to exercise fallbacks).
-    int rawFault;           // RAW_FAULT_*
+    int rawFault;  // RAW_FAULT_*
 };
 
-#define RAW_FAULT_NONE 0
+#define RAW_FAULT_NONE         0
 #define RAW_FAULT_NULL_POINTER 1
-#define RAW_FAULT_ZERO_STRIDE 2
-#define RAW_FAULT_8BPP 3
-#define RAW_FAULT_NO_ESCAPE 4
+#define RAW_FAULT_ZERO_STRIDE  2
+#define RAW_FAULT_8BPP         3
+#define RAW_FAULT_NO_ESCAPE    4
 
 // Profiles by name; null when unknown.
 const DeviceProfile* FindDeviceProfile(const char* name);

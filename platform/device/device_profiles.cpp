@@ -7,8 +7,8 @@
 
 #include "platform/device/device.h"
 #include "platform/device/device_state.h"
-#include "platform/gdi.h"
 #include "platform/device/internal.h"
+#include "platform/gdi.h"
 #include "platform/window.h"
 
 namespace {
@@ -25,13 +25,10 @@ const DeviceProfile DEVICE_PROFILES[] = {
     // Every sign combination of row-major and column-major frame buffers.
     {"rows-xneg-240x320", 240, 320, -2, 480, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NONE},
     {"rows-yneg-240x320", 240, 320, 2, -480, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NONE},
-    {"rows-xneg-yneg-240x320", 240, 320, -2, -480, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false,
-     RAW_FAULT_NONE},
+    {"rows-xneg-yneg-240x320", 240, 320, -2, -480, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NONE},
     {"columns-240x320", 240, 320, 640, 2, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NONE},
-    {"columns-xneg-240x320", 240, 320, -640, 2, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false,
-     RAW_FAULT_NONE},
-    {"columns-yneg-240x320", 240, 320, 640, -2, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false,
-     RAW_FAULT_NONE},
+    {"columns-xneg-240x320", 240, 320, -640, 2, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NONE},
+    {"columns-yneg-240x320", 240, 320, 640, -2, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NONE},
     {"columns-xneg-yneg-240x320", 240, 320, -640, -2, 0xA0, 4, 20, "Linux Handheld", DMDO_0, true, false,
      RAW_FAULT_NONE},
     // The models the game treats specially.
@@ -41,19 +38,14 @@ const DeviceProfile DEVICE_PROFILES[] = {
     // Newer systems with the driver's raw frame buffer, in each system orientation.
     {"raw-240x320", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NONE},
     {"raw-240x320-rot90", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_90, true, false, RAW_FAULT_NONE},
-    {"raw-240x320-rot180", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_180, true, false,
-     RAW_FAULT_NONE},
-    {"raw-240x320-rot270", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_270, true, false,
-     RAW_FAULT_NONE},
+    {"raw-240x320-rot180", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_180, true, false, RAW_FAULT_NONE},
+    {"raw-240x320-rot270", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_270, true, false, RAW_FAULT_NONE},
     {"raw-480x640", 480, 640, 2, 960, 0xA0, 5, 0, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NONE},
     // Raw frame buffers whose answers the game must refuse (it falls back to GAPI).
-    {"raw-null-pointer", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_0, true, false,
-     RAW_FAULT_NULL_POINTER},
-    {"raw-zero-stride", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_0, true, false,
-     RAW_FAULT_ZERO_STRIDE},
+    {"raw-null-pointer", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NULL_POINTER},
+    {"raw-zero-stride", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_ZERO_STRIDE},
     {"raw-8bpp", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_8BPP},
-    {"raw-no-escape", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_0, true, false,
-     RAW_FAULT_NO_ESCAPE},
+    {"raw-no-escape", 240, 320, 2, 480, 0xA0, 5, 0, "Linux Handheld", DMDO_0, true, false, RAW_FAULT_NO_ESCAPE},
 };
 const int DEVICE_PROFILE_COUNT = int(sizeof(DEVICE_PROFILES) / sizeof(DEVICE_PROFILES[0]));
 const char* const DEFAULT_PROFILE = "pocketpc-240x320";
@@ -96,33 +88,39 @@ void ChooseFromEnvironment()
 
 const DeviceProfile* FindDeviceProfile(const char* name)
 {
-    if (!name)
+    if (!name) {
         return nullptr;
-    for (const DeviceProfile& p : DEVICE_PROFILES)
-        if (std::strcmp(p.name, name) == 0)
+    }
+    for (const DeviceProfile& p : DEVICE_PROFILES) {
+        if (std::strcmp(p.name, name) == 0) {
             return &p;
+        }
+    }
     return nullptr;
 }
 
 const DeviceProfile* GetDeviceProfileList(int* count)
 {
-    if (count)
+    if (count) {
         *count = DEVICE_PROFILE_COUNT;
+    }
     return DEVICE_PROFILES;
 }
 
 const DeviceProfile* GetDeviceProfile(void)
 {
-    if (!chosen)
+    if (!chosen) {
         ChooseFromEnvironment();
+    }
     return &active;
 }
 
 bool SelectDeviceProfile(const char* name)
 {
     const DeviceProfile* profile = FindDeviceProfile(name);
-    if (!profile)
+    if (!profile) {
         return false;
+    }
     Activate(*profile);
     return true;
 }
@@ -135,10 +133,14 @@ void SetDeviceProfile(const DeviceProfile& profile)
 int DeviceOrientationCode(int systemOrientation)
 {
     switch (systemOrientation) {
-    case DMDO_90: return 2;
-    case DMDO_180: return 8;
-    case DMDO_270: return 4;
-    default: return 1;
+        case DMDO_90:
+            return 2;
+        case DMDO_180:
+            return 8;
+        case DMDO_270:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -170,39 +172,54 @@ int GetScreenHeight(void)
 bool ScreenToPhysical(int x, int y, int* px, int* py)
 {
     const DeviceProfile* p = GetDeviceProfile();
-    if (x < 0 || y < 0 || x >= GetScreenWidth() || y >= GetScreenHeight())
+    if (x < 0 || y < 0 || x >= GetScreenWidth() || y >= GetScreenHeight()) {
         return false;
+    }
     int pw = p->physicalWidth;
     int ph = p->physicalHeight;
     int outX = x;
     int outY = y;
     // The same turn the display uses from a logical point to the physical pixel.
     switch (DeviceOrientationCode(p->systemOrientation)) {
-    case 2: outX = y; outY = ph - 1 - x; break;
-    case 4: outX = pw - 1 - y; outY = x; break;
-    case 8: outX = pw - 1 - x; outY = ph - 1 - y; break;
-    default: break;
+        case 2:
+            outX = y;
+            outY = ph - 1 - x;
+            break;
+        case 4:
+            outX = pw - 1 - y;
+            outY = x;
+            break;
+        case 8:
+            outX = pw - 1 - x;
+            outY = ph - 1 - y;
+            break;
+        default:
+            break;
     }
-    if (px)
+    if (px) {
         *px = outX;
-    if (py)
+    }
+    if (py) {
         *py = outY;
+    }
     return true;
 }
 
 void ReadScreenImage(uint16_t* out)
 {
-    if (!out)
+    if (!out) {
         return;
+    }
     int w = GetScreenWidth();
     int h = GetScreenHeight();
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             int px = 0;
             int py = 0;
             ScreenToPhysical(x, y, &px, &py);
             out[size_t(y) * size_t(w) + size_t(x)] = ReadPhysicalPixel(px, py);
         }
+    }
 }
 
 void PlatformResetDevice(void)
@@ -214,6 +231,7 @@ void PlatformResetDevice(void)
     DeviceResetInput();
     SelectDeviceProfile(DEFAULT_PROFILE);
     DeviceResetPresentCount();
-    if (Backend* backend = DeviceCurrentBackend())
+    if (Backend* backend = DeviceCurrentBackend()) {
         backend->Reset();
+    }
 }

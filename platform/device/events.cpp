@@ -5,8 +5,8 @@
 
 #include "platform/device/core_state.h"
 #include "platform/device/internal.h"
-#include "platform/registry.h"
 #include "platform/device/testing.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -33,49 +33,56 @@ HANDLE CreateEventW(LPVOID, BOOL manualReset, BOOL initialState, LPCWSTR name)
 {
     std::u16string key = name ? std::u16string(name) : std::u16string();
     std::shared_ptr<EventState> state;
-    if (!key.empty())
+    if (!key.empty()) {
         state = named[key].lock();
+    }
     if (!state) {
         state = std::make_shared<EventState>(EventState{manualReset != 0, initialState != 0});
-        if (!key.empty())
+        if (!key.empty()) {
             named[key] = state;
+        }
     }
     std::unique_ptr<HandleObject> object(new (std::nothrow) EventObject(state, key));
-    if (!object)
+    if (!object) {
         return nullptr;
+    }
     return HandleInsert(std::move(object));
 }
 
 BOOL EventModify(HANDLE event, DWORD function)
 {
     auto* e = static_cast<EventObject*>(HandleLookup(event, HANDLE_KIND_EVENT));
-    if (!e)
+    if (!e) {
         return FALSE;
+    }
     switch (function) {
-    case EVENT_SET:
-        // Nobody waits on events here, so an auto-reset event stays set until reset.
-        e->state->signalled = true;
-        if (!e->name.empty())
-            ++signalCounts[e->name];
-        return TRUE;
-    case EVENT_RESET:
-        e->state->signalled = false;
-        return TRUE;
-    case EVENT_PULSE:
-        e->state->signalled = false;
-        if (!e->name.empty())
-            ++signalCounts[e->name];
-        return TRUE;
-    default:
-        return FALSE;
+        case EVENT_SET:
+            // Nobody waits on events here, so an auto-reset event stays set until reset.
+            e->state->signalled = true;
+            if (!e->name.empty()) {
+                ++signalCounts[e->name];
+            }
+            return TRUE;
+        case EVENT_RESET:
+            e->state->signalled = false;
+            return TRUE;
+        case EVENT_PULSE:
+            e->state->signalled = false;
+            if (!e->name.empty()) {
+                ++signalCounts[e->name];
+            }
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
 int TestEventSignalCount(const WCHAR* name)
 {
     PlatformMarkUnderTest();
-    if (!name)
+    if (!name) {
         return 0;
+    }
     auto it = signalCounts.find(std::u16string(name));
     return it == signalCounts.end() ? 0 : it->second;
 }

@@ -19,25 +19,26 @@ namespace {
 // The fixed-buffer model's physical (0, 0).
 const uintptr_t FIXED_ORIGIN = 0xAC0755A0u;
 
-uint8_t* block = nullptr;        // lowest byte of the buffer
+uint8_t* block = nullptr;  // lowest byte of the buffer
 size_t blockBytes = 0;
-bool blockMapped = false;        // block is an mmap at the literal address (else malloc)
-void* mapBase = nullptr;         // the page-aligned mapping holding block
+bool blockMapped = false;  // block is an mmap at the literal address (else malloc)
+void* mapBase = nullptr;   // the page-aligned mapping holding block
 size_t mapBytes = 0;
-uint8_t* origin = nullptr;       // physical (0, 0)
+uint8_t* origin = nullptr;  // physical (0, 0)
 int width = 0;
 int height = 0;
-int xPitch = 0;                  // bytes
+int xPitch = 0;  // bytes
 int yPitch = 0;
 bool fixedModel = false;
 uint32_t presents = 0;
 
 void Release()
 {
-    if (blockMapped)
+    if (blockMapped) {
         munmap(mapBase, mapBytes);
-    else
+    } else {
         std::free(block);
+    }
     block = nullptr;
     blockBytes = 0;
     blockMapped = false;
@@ -50,10 +51,12 @@ void Release()
 size_t OriginOffset(int w, int h, int cbx, int cby)
 {
     long long low = 0;
-    if (cbx < 0)
+    if (cbx < 0) {
         low += (long long)(w - 1) * cbx;
-    if (cby < 0)
+    }
+    if (cby < 0) {
         low += (long long)(h - 1) * cby;
+    }
     return size_t(-low);
 }
 
@@ -65,10 +68,11 @@ bool MapFixed(size_t offset)
     uintptr_t start = low & ~uintptr_t(page - 1);
     uintptr_t end = (low + blockBytes + uintptr_t(page) - 1) & ~uintptr_t(page - 1);
     void* want = reinterpret_cast<void*>(start);
-    void* got = mmap(want, end - start, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
-                     -1, 0);
-    if (got == MAP_FAILED)
+    void* got =
+        mmap(want, end - start, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (got == MAP_FAILED) {
         return false;
+    }
     if (got != want) {  // an old kernel took the address as a hint only
         munmap(got, end - start);
         return false;
@@ -90,8 +94,9 @@ void DeviceRebuildFrameBuffer(const DeviceProfile& profile)
     xPitch = profile.cbxPitch;
     yPitch = profile.cbyPitch;
     fixedModel = profile.fixedFrameBuffer;
-    if (width == 0 || height == 0)
+    if (width == 0 || height == 0) {
         return;
+    }
     size_t offset = OriginOffset(width, height, xPitch, yPitch);
     long long span = (long long)(width - 1) * (xPitch < 0 ? -xPitch : xPitch) +
                      (long long)(height - 1) * (yPitch < 0 ? -yPitch : yPitch);
@@ -115,8 +120,9 @@ uint16_t* GetFrameBufferOrigin(void)
 uint16_t ReadPhysicalPixel(int px, int py)
 {
     GetDeviceProfile();
-    if (!origin || px < 0 || py < 0 || px >= width || py >= height)
+    if (!origin || px < 0 || py < 0 || px >= width || py >= height) {
         return 0;
+    }
     uint16_t value = 0;
     std::memcpy(&value, origin + (long long)px * xPitch + (long long)py * yPitch, sizeof(value));
     return value;
@@ -147,14 +153,16 @@ bool FixedFrameBufferIsMapped(void)
 void DeviceCountPresent(void)
 {
     ++presents;
-    if (Backend* backend = GetBackend())
+    if (Backend* backend = GetBackend()) {
         backend->Present();
+    }
 }
 
 void DevicePresentFixedFrame(void)
 {
-    if (GetDeviceProfile()->fixedFrameBuffer)
+    if (GetDeviceProfile()->fixedFrameBuffer) {
         DeviceCountPresent();
+    }
 }
 
 void DeviceResetPresentCount(void)

@@ -5,9 +5,9 @@
 
 #include "platform/device/device.h"
 #include "platform/device/device_state.h"
-#include "platform/gapi.h"
 #include "platform/device/internal.h"
 #include "platform/device/testing.h"
+#include "platform/gapi.h"
 #include "platform/window.h"
 
 namespace {
@@ -33,8 +33,9 @@ int PlatformGXOpenDisplay(HWND hwnd, DWORD flags)
 {
     (void)flags;
     Record("OpenDisplay");
-    if (!hwnd || !GetFrameBufferOrigin())
+    if (!hwnd || !GetFrameBufferOrigin()) {
         return 0;
+    }
     state.displayOpen = true;
     state.drawing = false;
     state.suspended = false;
@@ -55,8 +56,9 @@ int PlatformGXCloseDisplay(void)
 void* PlatformGXBeginDraw(void)
 {
     Record("BeginDraw");
-    if (!state.displayOpen)
+    if (!state.displayOpen) {
         return nullptr;
+    }
     state.drawing = true;
     return GetFrameBufferOrigin();
 }
@@ -64,8 +66,9 @@ void* PlatformGXBeginDraw(void)
 int PlatformGXEndDraw(void)
 {
     Record("EndDraw");
-    if (!state.displayOpen || !state.drawing)
+    if (!state.displayOpen || !state.drawing) {
         return 0;
+    }
     state.drawing = false;
     DeviceCountPresent();
     return 1;

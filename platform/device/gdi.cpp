@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "platform/device/device_state.h"
-#include "platform/gdi.h"
 #include "platform/device/testing.h"
+#include "platform/gdi.h"
 #include "platform/window.h"
 
 namespace {
@@ -29,7 +29,7 @@ struct GdiObject {
     uint8_t* bits = nullptr;
     uintptr_t selectedIn = 0;  // the memory DC holding it, or 0
     // Memory DCs.
-    uintptr_t selected = 0;    // the bitmap selected into it (the stock bitmap when none)
+    uintptr_t selected = 0;  // the bitmap selected into it (the stock bitmap when none)
 };
 
 std::mutex lock;
@@ -47,8 +47,9 @@ uintptr_t NewHandle()
 GdiObject* Find(uintptr_t handle, ObjectKind kind)
 {
     auto it = objects.find(handle);
-    if (it == objects.end() || it->second.kind != kind)
+    if (it == objects.end() || it->second.kind != kind) {
         return nullptr;
+    }
     return &it->second;
 }
 
@@ -97,10 +98,11 @@ void WriteBgr(const GdiObject& bm, uint8_t* p, uint8_t b, uint8_t g, uint8_t r)
         return;
     }
     uint16_t v;
-    if (bm.format == FORMAT_RGB565)
+    if (bm.format == FORMAT_RGB565) {
         v = uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-    else
+    } else {
         v = uint16_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    }
     p[0] = uint8_t(v & 0xFF);
     p[1] = uint8_t(v >> 8);
 }
@@ -121,8 +123,9 @@ bool DeviceIsScreenDC(HDC dc)
 
 HDC GetDC(HWND hwnd)
 {
-    if (hwnd && !IsWindow(hwnd))
+    if (hwnd && !IsWindow(hwnd)) {
         return nullptr;
+    }
     std::lock_guard<std::mutex> guard(lock);
     uintptr_t h = NewHandle();
     objects.emplace(h, GdiObject{KIND_SCREEN_DC});
@@ -133,8 +136,9 @@ int ReleaseDC(HWND hwnd, HDC dc)
 {
     (void)hwnd;
     std::lock_guard<std::mutex> guard(lock);
-    if (!Find(H(dc), KIND_SCREEN_DC))
+    if (!Find(H(dc), KIND_SCREEN_DC)) {
         return 0;
+    }
     objects.erase(H(dc));
     return 1;
 }
@@ -142,8 +146,9 @@ int ReleaseDC(HWND hwnd, HDC dc)
 HDC CreateCompatibleDC(HDC dc)
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (dc && !Find(H(dc), KIND_SCREEN_DC) && !Find(H(dc), KIND_MEMORY_DC))
+    if (dc && !Find(H(dc), KIND_SCREEN_DC) && !Find(H(dc), KIND_MEMORY_DC)) {
         return nullptr;
+    }
     uintptr_t h = NewHandle();
     GdiObject memory{KIND_MEMORY_DC};
     memory.selected = STOCK_BITMAP;
@@ -155,10 +160,12 @@ BOOL DeleteDC(HDC dc)
 {
     std::lock_guard<std::mutex> guard(lock);
     GdiObject* memory = Find(H(dc), KIND_MEMORY_DC);
-    if (!memory)
+    if (!memory) {
         return FALSE;
-    if (GdiObject* bm = Find(memory->selected, KIND_BITMAP))
+    }
+    if (GdiObject* bm = Find(memory->selected, KIND_BITMAP)) {
         bm->selectedIn = 0;
+    }
     objects.erase(H(dc));
     return TRUE;
 }
@@ -167,15 +174,19 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 {
     (void)dc;
     (void)offset;
-    if (bits)
+    if (bits) {
         *bits = nullptr;
-    if (!info || !bits || usage != DIB_RGB_COLORS || section)
+    }
+    if (!info || !bits || usage != DIB_RGB_COLORS || section) {
         return nullptr;
+    }
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biWidth <= 0 || h.biHeight == 0)
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biWidth <= 0 || h.biHeight == 0) {
         return nullptr;
-    if (h.biWidth > 16384 || h.biHeight > 16384 || h.biHeight < -16384)
+    }
+    if (h.biWidth > 16384 || h.biHeight > 16384 || h.biHeight < -16384) {
         return nullptr;
+    }
     PixelFormat format;
     if (h.biBitCount == 24 && h.biCompression == BI_RGB) {
         format = FORMAT_BGR24;
@@ -183,12 +194,13 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         format = FORMAT_RGB555;
     } else if (h.biBitCount == 16 && h.biCompression == BI_BITFIELDS) {
         const DWORD* m = info->bmiColors;
-        if (m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F)
+        if (m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F) {
             format = FORMAT_RGB565;
-        else if (m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F)
+        } else if (m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F) {
             format = FORMAT_RGB555;
-        else
+        } else {
             return nullptr;
+        }
     } else {
         return nullptr;
     }
@@ -200,8 +212,9 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     // Rows padded to 4 bytes.
     bm.stride = ((size_t(bm.width) * size_t(BytesPerPixel(format)) + 3) / 4) * 4;
     bm.bits = static_cast<uint8_t*>(std::calloc(size_t(bm.height), bm.stride));
-    if (!bm.bits)
+    if (!bm.bits) {
         return nullptr;
+    }
     std::lock_guard<std::mutex> guard(lock);
     uintptr_t handle = NewHandle();
     *bits = bm.bits;
@@ -213,23 +226,28 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
     std::lock_guard<std::mutex> guard(lock);
     GdiObject* memory = Find(H(dc), KIND_MEMORY_DC);
-    if (!memory)
+    if (!memory) {
         return nullptr;
+    }
     uintptr_t previous = memory->selected;
     if (H(object) == STOCK_BITMAP) {
-        if (GdiObject* old = Find(previous, KIND_BITMAP))
+        if (GdiObject* old = Find(previous, KIND_BITMAP)) {
             old->selectedIn = 0;
+        }
         memory->selected = STOCK_BITMAP;
         return reinterpret_cast<HGDIOBJ>(previous);
     }
     GdiObject* bm = Find(H(object), KIND_BITMAP);
-    if (!bm)
+    if (!bm) {
         return nullptr;
+    }
     // A bitmap lives in one DC at a time.
-    if (bm->selectedIn && bm->selectedIn != H(dc))
+    if (bm->selectedIn && bm->selectedIn != H(dc)) {
         return nullptr;
-    if (GdiObject* old = Find(previous, KIND_BITMAP))
+    }
+    if (GdiObject* old = Find(previous, KIND_BITMAP)) {
         old->selectedIn = 0;
+    }
     bm->selectedIn = H(dc);
     memory->selected = H(object);
     return reinterpret_cast<HGDIOBJ>(previous);
@@ -238,11 +256,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 BOOL DeleteObject(HGDIOBJ object)
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (H(object) == STOCK_BITMAP)
+    if (H(object) == STOCK_BITMAP) {
         return TRUE;  // stock objects are never deleted
+    }
     GdiObject* bm = Find(H(object), KIND_BITMAP);
-    if (!bm || bm->selectedIn)
+    if (!bm || bm->selectedIn) {
         return FALSE;  // a bitmap still selected into a DC cannot go
+    }
     FreeBitmap(*bm);
     objects.erase(H(object));
     return TRUE;
@@ -260,8 +280,9 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID out)
         info.bmBitsPixel = 1;
     } else {
         GdiObject* bm = Find(H(object), KIND_BITMAP);
-        if (!bm)
+        if (!bm) {
             return 0;
+        }
         info.bmWidth = bm->width;
         info.bmHeight = bm->height;
         info.bmWidthBytes = LONG(bm->stride);
@@ -269,41 +290,72 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID out)
         info.bmBitsPixel = WORD(BytesPerPixel(bm->format) * 8);
         info.bmBits = bm->bits;
     }
-    if (!out)
+    if (!out) {
         return int(sizeof(BITMAP));
-    if (size < int(sizeof(BITMAP)))
+    }
+    if (size < int(sizeof(BITMAP))) {
         return 0;
+    }
     std::memcpy(out, &info, sizeof(info));
     return int(sizeof(BITMAP));
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
 {
-    if (rop != SRCCOPY)
+    if (rop != SRCCOPY) {
         return FALSE;
+    }
     std::lock_guard<std::mutex> guard(lock);
     GdiObject* destDC = Find(H(dest), KIND_MEMORY_DC);
     GdiObject* srcDC = Find(H(src), KIND_MEMORY_DC);
-    if (!destDC || !srcDC)
+    if (!destDC || !srcDC) {
         return FALSE;
+    }
     GdiObject* to = Find(destDC->selected, KIND_BITMAP);
     GdiObject* from = Find(srcDC->selected, KIND_BITMAP);
-    if (!to || !from)
+    if (!to || !from) {
         return FALSE;
-    if (width <= 0 || height <= 0)
+    }
+    if (width <= 0 || height <= 0) {
         return TRUE;
+    }
     // Clip the rectangle to both bitmaps.
     long long x0 = x, y0 = y, sx0 = srcX, sy0 = srcY, w = width, h = height;
-    if (x0 < 0) { sx0 -= x0; w += x0; x0 = 0; }
-    if (y0 < 0) { sy0 -= y0; h += y0; y0 = 0; }
-    if (sx0 < 0) { x0 -= sx0; w += sx0; sx0 = 0; }
-    if (sy0 < 0) { y0 -= sy0; h += sy0; sy0 = 0; }
-    if (x0 + w > to->width) w = to->width - x0;
-    if (y0 + h > to->height) h = to->height - y0;
-    if (sx0 + w > from->width) w = from->width - sx0;
-    if (sy0 + h > from->height) h = from->height - sy0;
-    if (w <= 0 || h <= 0)
+    if (x0 < 0) {
+        sx0 -= x0;
+        w += x0;
+        x0 = 0;
+    }
+    if (y0 < 0) {
+        sy0 -= y0;
+        h += y0;
+        y0 = 0;
+    }
+    if (sx0 < 0) {
+        x0 -= sx0;
+        w += sx0;
+        sx0 = 0;
+    }
+    if (sy0 < 0) {
+        y0 -= sy0;
+        h += sy0;
+        sy0 = 0;
+    }
+    if (x0 + w > to->width) {
+        w = to->width - x0;
+    }
+    if (y0 + h > to->height) {
+        h = to->height - y0;
+    }
+    if (sx0 + w > from->width) {
+        w = from->width - sx0;
+    }
+    if (sy0 + h > from->height) {
+        h = from->height - sy0;
+    }
+    if (w <= 0 || h <= 0) {
         return TRUE;
+    }
     int fromBpp = BytesPerPixel(from->format);
     int toBpp = BytesPerPixel(to->format);
     for (long long row = 0; row < h; ++row) {
@@ -331,8 +383,10 @@ int TestGdiObjectCount(void)
 void DeviceResetGdi(void)
 {
     std::lock_guard<std::mutex> guard(lock);
-    for (auto& entry : objects)
-        if (entry.second.kind == KIND_BITMAP)
+    for (auto& entry : objects) {
+        if (entry.second.kind == KIND_BITMAP) {
             FreeBitmap(entry.second);
+        }
+    }
     objects.clear();
 }

@@ -10,8 +10,8 @@
 #include <jpeglib.h>
 
 #include "platform/device/device_state.h"
-#include "platform/gdi.h"
 #include "platform/device/testing.h"
+#include "platform/gdi.h"
 
 namespace {
 
@@ -51,13 +51,12 @@ void JpegErrorExit(j_common_ptr info)
 void JpegMessage(j_common_ptr info, int level)
 {
     // A warning (level -1) means damaged or truncated data, which the decoder refuses.
-    if (level < 0)
+    if (level < 0) {
         reinterpret_cast<JpegErrors*>(info->err)->warnings++;
+    }
 }
 
-void JpegSilent(j_common_ptr)
-{
-}
+void JpegSilent(j_common_ptr) {}
 
 bool IsJpeg(const BYTE* data, DWORD size)
 {
@@ -80,8 +79,9 @@ HRESULT DecodeJpeg(const BYTE* data, DWORD size, int maxWidth, int maxHeight, HB
     if (setjmp(errors.back)) {
         jpeg_destroy_decompress(&jpeg);
         delete[] row;
-        if (bitmap)
+        if (bitmap) {
             DeleteObject(bitmap);
+        }
         return E_FAIL;
     }
     jpeg_create_decompress(&jpeg);
@@ -109,15 +109,17 @@ HRESULT DecodeJpeg(const BYTE* data, DWORD size, int maxWidth, int maxHeight, HB
     if (!bitmap || !row) {
         jpeg_destroy_decompress(&jpeg);
         delete[] row;
-        if (bitmap)
+        if (bitmap) {
             DeleteObject(bitmap);
+        }
         return E_OUTOFMEMORY;
     }
     while (jpeg.output_scanline < jpeg.output_height) {
         int y = int(jpeg.output_scanline);
         JSAMPROW rows[1] = {row};
-        if (jpeg_read_scanlines(&jpeg, rows, 1) != 1)
+        if (jpeg_read_scanlines(&jpeg, rows, 1) != 1) {
             break;
+        }
         uint8_t* d = bits + size_t(y) * stride;
         for (int x = 0; x < width; ++x) {
             d[x * 3 + 0] = row[x * 3 + 2];
@@ -126,8 +128,9 @@ HRESULT DecodeJpeg(const BYTE* data, DWORD size, int maxWidth, int maxHeight, HB
         }
     }
     bool complete = jpeg.output_scanline == jpeg.output_height;
-    if (complete)
+    if (complete) {
         jpeg_finish_decompress(&jpeg);
+    }
     jpeg_destroy_decompress(&jpeg);
     delete[] row;
     if (!complete || errors.warnings) {
@@ -147,8 +150,9 @@ struct MemoryReader {
 int GifRead(GifFileType* gif, GifByteType* buffer, int wanted)
 {
     MemoryReader* reader = static_cast<MemoryReader*>(gif->UserData);
-    if (wanted <= 0)
+    if (wanted <= 0) {
         return 0;
+    }
     DWORD left = reader->size - reader->position;
     DWORD n = DWORD(wanted) < left ? DWORD(wanted) : left;
     std::memcpy(buffer, reader->data + reader->position, n);
@@ -163,28 +167,32 @@ bool IsGif(const BYTE* data, DWORD size)
 
 void FillBgr(uint8_t* bits, size_t stride, int width, int height, COLORREF colour)
 {
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint8_t* d = bits + size_t(y) * stride + size_t(x) * 3;
             d[0] = GetBValue(colour);
             d[1] = GetGValue(colour);
             d[2] = GetRValue(colour);
         }
+    }
 }
 
 // Reads the first image record into the bitmap, clipped to the screen. Rows come one at a time, so a damaged
 // descriptor cannot make the decoder allocate more than one row.
 HRESULT ReadGifImage(GifFileType* gif, int transparentIndex, uint8_t* bits, size_t stride, int width, int height)
 {
-    if (DGifGetImageDesc(gif) == GIF_ERROR)
+    if (DGifGetImageDesc(gif) == GIF_ERROR) {
         return E_FAIL;
+    }
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || desc.Width <= 0 || desc.Height <= 0 || desc.Width > LARGEST_SIDE || desc.Height > LARGEST_SIDE)
+    if (!map || desc.Width <= 0 || desc.Height <= 0 || desc.Width > LARGEST_SIDE || desc.Height > LARGEST_SIDE) {
         return E_FAIL;
+    }
     GifPixelType* line = new (std::nothrow) GifPixelType[size_t(desc.Width)];
-    if (!line)
+    if (!line) {
         return E_OUTOFMEMORY;
+    }
     static const int INTERLACE_START[4] = {0, 4, 2, 1};
     static const int INTERLACE_STEP[4] = {8, 8, 4, 2};
     int passes = desc.Interlace ? 4 : 1;
@@ -198,13 +206,15 @@ HRESULT ReadGifImage(GifFileType* gif, int transparentIndex, uint8_t* bits, size
                 break;
             }
             int sy = desc.Top + y;
-            if (sy < 0 || sy >= height)
+            if (sy < 0 || sy >= height) {
                 continue;
+            }
             for (int x = 0; x < desc.Width; ++x) {
                 int sx = desc.Left + x;
                 int index = line[x];
-                if (sx < 0 || sx >= width || index == transparentIndex || index >= map->ColorCount)
+                if (sx < 0 || sx >= width || index == transparentIndex || index >= map->ColorCount) {
                     continue;
+                }
                 const GifColorType& c = map->Colors[index];
                 uint8_t* d = bits + size_t(sy) * stride + size_t(sx) * 3;
                 d[0] = c.Blue;
@@ -224,8 +234,9 @@ HRESULT DecodeGif(const BYTE* data, DWORD size, int maxWidth, int maxHeight, COL
     MemoryReader reader = {data, size, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, GifRead, &error);
-    if (!gif)
+    if (!gif) {
         return E_FAIL;
+    }
     int width = gif->SWidth;
     int height = gif->SHeight;
     if (width <= 0 || height <= 0 || width > maxWidth || height > maxHeight) {
@@ -245,20 +256,23 @@ HRESULT DecodeGif(const BYTE* data, DWORD size, int maxWidth, int maxHeight, COL
     bool done = false;
     while (!done) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
             break;
+        }
         if (type == IMAGE_DESC_RECORD_TYPE) {
             result = ReadGifImage(gif, transparentIndex, bits, stride, width, height);
             done = true;
         } else if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
                 break;
+            }
             if (code == GRAPHICS_EXT_FUNC_CODE && block) {
                 GraphicsControlBlock control = {};
-                if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
                     transparentIndex = control.TransparentColor;
+                }
             }
             bool failed = false;
             while (block) {
@@ -267,8 +281,9 @@ HRESULT DecodeGif(const BYTE* data, DWORD size, int maxWidth, int maxHeight, COL
                     break;
                 }
             }
-            if (failed)
+            if (failed) {
                 break;
+            }
         } else {
             break;  // the end of the stream without an image, or garbage
         }
@@ -286,23 +301,29 @@ HRESULT DecodeGif(const BYTE* data, DWORD size, int maxWidth, int maxHeight, COL
 
 HRESULT DecompressImageIndirect(DecompressImageInfo* info)
 {
-    if (!info || info->dwSize < sizeof(DecompressImageInfo) || !info->phBM)
+    if (!info || info->dwSize < sizeof(DecompressImageInfo) || !info->phBM) {
         return E_INVALIDARG;
+    }
     *info->phBM = nullptr;
-    if (!info->pbBuffer || info->dwBufferMax == 0)
+    if (!info->pbBuffer || info->dwBufferMax == 0) {
         return E_INVALIDARG;
+    }
     // The data present in the buffer; never more than the buffer holds.
     DWORD size = info->dwBufferCurrent;
-    if (size == 0 || size > info->dwBufferMax)
+    if (size == 0 || size > info->dwBufferMax) {
         size = info->dwBufferMax;
-    if (testDecoder)
+    }
+    if (testDecoder) {
         return testDecoder(info->pbBuffer, size, info->phBM);
+    }
     int maxWidth = (info->iMaxWidth > 0 && info->iMaxWidth < LARGEST_SIDE) ? info->iMaxWidth : LARGEST_SIDE;
     int maxHeight = (info->iMaxHeight > 0 && info->iMaxHeight < LARGEST_SIDE) ? info->iMaxHeight : LARGEST_SIDE;
-    if (IsJpeg(info->pbBuffer, size))
+    if (IsJpeg(info->pbBuffer, size)) {
         return DecodeJpeg(info->pbBuffer, size, maxWidth, maxHeight, info->phBM);
-    if (IsGif(info->pbBuffer, size))
+    }
+    if (IsGif(info->pbBuffer, size)) {
         return DecodeGif(info->pbBuffer, size, maxWidth, maxHeight, info->crTransparentOverride, info->phBM);
+    }
     return E_FAIL;
 }
 

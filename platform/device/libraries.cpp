@@ -2,12 +2,12 @@
 // settings call and the system image decoder, each a table of exported names.
 #include <cstring>
 
-#include "platform/device/core_state.h"
 #include "platform/crt.h"
+#include "platform/device/core_state.h"
 #include "platform/device/device.h"
+#include "platform/device/internal.h"
 #include "platform/gapi.h"
 #include "platform/gdi.h"
-#include "platform/device/internal.h"
 #include "platform/libraries.h"
 
 namespace {
@@ -70,8 +70,9 @@ HMODULE ToHandle(size_t index)
 Module* FromHandle(HMODULE module)
 {
     uintptr_t value = reinterpret_cast<uintptr_t>(module);
-    if (value < 0x50000 || (value - 0x50000) % 0x10 != 0)
+    if (value < 0x50000 || (value - 0x50000) % 0x10 != 0) {
         return nullptr;
+    }
     size_t index = (value - 0x50000) / 0x10;
     return index < sizeof(modules) / sizeof(modules[0]) ? &modules[index] : nullptr;
 }
@@ -80,17 +81,20 @@ Module* FromHandle(HMODULE module)
 
 HMODULE LoadLibraryW(LPCWSTR name)
 {
-    if (!name)
+    if (!name) {
         return nullptr;
+    }
     // "\Windows\gx.dll" and "gx.dll" are the same library: only the file name counts.
     const WCHAR* base = WStrRChr(name, u'\\');
     base = base ? base + 1 : name;
     for (size_t i = 0; i < sizeof(modules) / sizeof(modules[0]); ++i) {
         Module& m = modules[i];
-        if (WStrICmp(base, m.name) != 0)
+        if (WStrICmp(base, m.name) != 0) {
             continue;
-        if (m.isGapi && !GetDeviceProfile()->gxPresent)
+        }
+        if (m.isGapi && !GetDeviceProfile()->gxPresent) {
             return nullptr;
+        }
         ++m.references;
         return ToHandle(i);
     }
@@ -100,14 +104,16 @@ HMODULE LoadLibraryW(LPCWSTR name)
 FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName)
 {
     Module* m = FromHandle(module);
-    if (!m || !procName)
+    if (!m || !procName) {
         return nullptr;
+    }
     uintptr_t ordinal = reinterpret_cast<uintptr_t>(procName);
     for (size_t i = 0; i < m->exportCount; ++i) {
         const Export& e = m->exports[i];
         if (ordinal <= 0xFFFF) {
-            if (e.ordinal != 0 && uintptr_t(e.ordinal) == ordinal)
+            if (e.ordinal != 0 && uintptr_t(e.ordinal) == ordinal) {
                 return e.proc;
+            }
         } else if (WStrCmp(procName, e.name) == 0) {
             return e.proc;
         }
@@ -117,15 +123,17 @@ FARPROC GetProcAddressW(HMODULE module, LPCWSTR procName)
 
 void PlatformResetModules(void)
 {
-    for (Module& m : modules)
+    for (Module& m : modules) {
         m.references = 0;
+    }
 }
 
 BOOL FreeLibrary(HMODULE module)
 {
     Module* m = FromHandle(module);
-    if (!m || m->references <= 0)
+    if (!m || m->references <= 0) {
         return FALSE;
+    }
     --m->references;
     return TRUE;
 }

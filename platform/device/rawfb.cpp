@@ -4,8 +4,8 @@
 
 #include "platform/device/device.h"
 #include "platform/device/device_state.h"
-#include "platform/gdi.h"
 #include "platform/device/internal.h"
+#include "platform/gdi.h"
 
 namespace {
 
@@ -19,15 +19,19 @@ int ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int outputSize, L
 {
     (void)inputSize;
     (void)input;
-    if (!DeviceIsScreenDC(dc))
+    if (!DeviceIsScreenDC(dc)) {
         return -1;
-    if (escape != int(GETRAWFRAMEBUFFER))
+    }
+    if (escape != int(GETRAWFRAMEBUFFER)) {
         return 0;  // not implemented
+    }
     const DeviceProfile* p = GetDeviceProfile();
-    if (DeviceOsVersion() < 421 || p->rawFault == RAW_FAULT_NO_ESCAPE)
+    if (DeviceOsVersion() < 421 || p->rawFault == RAW_FAULT_NO_ESCAPE) {
         return -1;
-    if (!output || outputSize < int(sizeof(RawFrameBufferInfo)))
+    }
+    if (!output || outputSize < int(sizeof(RawFrameBufferInfo))) {
         return -1;
+    }
     RawFrameBufferInfo info = {};
     info.wFormat = (p->ffFormat & 0x40) ? FORMAT_555 : FORMAT_565;
     info.wBPP = 16;
@@ -37,15 +41,23 @@ int ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int outputSize, L
     info.cxPixels = p->physicalWidth;
     info.cyPixels = p->physicalHeight;
     switch (p->rawFault) {
-    case RAW_FAULT_NULL_POINTER: info.pFramePointer = nullptr; break;
-    case RAW_FAULT_ZERO_STRIDE: info.cxStride = 0; break;
-    case RAW_FAULT_8BPP: info.wBPP = 8; break;
-    default: break;
+        case RAW_FAULT_NULL_POINTER:
+            info.pFramePointer = nullptr;
+            break;
+        case RAW_FAULT_ZERO_STRIDE:
+            info.cxStride = 0;
+            break;
+        case RAW_FAULT_8BPP:
+            info.wBPP = 8;
+            break;
+        default:
+            break;
     }
     std::memcpy(output, &info, sizeof(info));
     ++escapes;
-    if (escapes > ESCAPES_AT_OPEN && p->rawFault == RAW_FAULT_NONE)
+    if (escapes > ESCAPES_AT_OPEN && p->rawFault == RAW_FAULT_NONE) {
         DeviceCountPresent();
+    }
     return 1;
 }
 
@@ -54,19 +66,22 @@ LONG PlatformChangeDisplaySettingsEx(LPCWSTR deviceName, DEVMODEW* mode, HWND hw
     (void)deviceName;
     (void)hwnd;
     (void)param;
-    if (!mode)
+    if (!mode) {
         return DISP_CHANGE_BADMODE;
+    }
     const DeviceProfile* p = GetDeviceProfile();
     if (mode->dmFields & DM_DISPLAYQUERYORIENTATION) {
-        if (!(flags & CDS_TEST))
+        if (!(flags & CDS_TEST)) {
             return DISP_CHANGE_BADMODE;
+        }
         // The rotations the display supports besides DMDO_0.
         mode->dmDisplayOrientation = DMDO_90 | DMDO_180 | DMDO_270;
         return DISP_CHANGE_SUCCESSFUL;
     }
     if (mode->dmFields & DM_DISPLAYORIENTATION) {
-        if (!(flags & CDS_TEST))
+        if (!(flags & CDS_TEST)) {
             return DISP_CHANGE_BADMODE;  // the simulated system does not turn its screen
+        }
         mode->dmDisplayOrientation = DWORD(p->systemOrientation);
         return DISP_CHANGE_SUCCESSFUL;
     }

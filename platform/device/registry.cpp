@@ -14,15 +14,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/device/core_state.h"
 #include "platform/crt.h"
+#include "platform/device/core_state.h"
 #include "platform/device/internal.h"
-#include "platform/registry.h"
 #include "platform/device/testing.h"
+#include "platform/registry.h"
 
-#define ERROR_ACCESS_DENIED_CODE 5L
+#define ERROR_ACCESS_DENIED_CODE     5L
 #define ERROR_INVALID_PARAMETER_CODE 87L
-#define ERROR_OUTOFMEMORY_CODE 14L
+#define ERROR_OUTOFMEMORY_CODE       14L
 
 namespace {
 
@@ -79,36 +79,43 @@ bool SameName(const std::u16string& a, const std::u16string& b)
 
 Key* Child(Key* key, const std::u16string& name)
 {
-    for (auto& c : key->children)
-        if (SameName(c->name, name))
+    for (auto& c : key->children) {
+        if (SameName(c->name, name)) {
             return c.get();
+        }
+    }
     return nullptr;
 }
 
 Value* FindValue(Key* key, const std::u16string& name)
 {
-    for (auto& v : key->values)
-        if (SameName(v.name, name))
+    for (auto& v : key->values) {
+        if (SameName(v.name, name)) {
             return &v;
+        }
+    }
     return nullptr;
 }
 
 // Components of a path, appended to out; empty pieces (doubled or trailing backslashes) are skipped.
 bool SplitPath(LPCWSTR subKey, std::vector<std::u16string>* out)
 {
-    if (!subKey)
+    if (!subKey) {
         return true;
+    }
     std::u16string piece;
     for (const WCHAR* p = subKey;; ++p) {
         if (*p == u'\\' || *p == 0) {
             if (!piece.empty()) {
-                if (piece.size() > MAX_KEY_NAME_UNITS || out->size() >= MAX_DEPTH)
+                if (piece.size() > MAX_KEY_NAME_UNITS || out->size() >= MAX_DEPTH) {
                     return false;
+                }
                 out->push_back(piece);
                 piece.clear();
             }
-            if (*p == 0)
+            if (*p == 0) {
                 return true;
+            }
         } else {
             piece += *p;
         }
@@ -118,26 +125,30 @@ bool SplitPath(LPCWSTR subKey, std::vector<std::u16string>* out)
 void SetDword(Key* key, const char16_t* name, DWORD value)
 {
     Value v{name, REG_DWORD, std::vector<BYTE>(4)};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         v.data[size_t(i)] = BYTE(value >> (8 * i));
+    }
     key->values.push_back(v);
 }
 
 Key* MakePath(Key* key, const std::vector<std::u16string>& path, bool* created)
 {
-    if (created)
+    if (created) {
         *created = false;
+    }
     for (const auto& piece : path) {
         Key* next = Child(key, piece);
         if (!next) {
             std::unique_ptr<Key> made(new (std::nothrow) Key());
-            if (!made)
+            if (!made) {
                 return nullptr;
+            }
             made->name = piece;
             next = made.get();
             key->children.push_back(std::move(made));
-            if (created)
+            if (created) {
                 *created = true;
+            }
         }
         key = next;
     }
@@ -148,14 +159,16 @@ Key* MakePath(Key* key, const std::vector<std::u16string>& path, bool* created)
 std::unique_ptr<Tree> SeededTree()
 {
     std::unique_ptr<Tree> t(new (std::nothrow) Tree());
-    if (!t)
+    if (!t) {
         return t;
+    }
     Key* user = &t->roots[1];
     Key* backlight = MakePath(user, {u"ControlPanel", u"Backlight"}, nullptr);
     Key* power = MakePath(user, {u"ControlPanel", u"Power"}, nullptr);
     Key* saver = MakePath(user, {u"ControlPanel", u"ScreenSaver"}, nullptr);
-    if (!backlight || !power || !saver)
+    if (!backlight || !power || !saver) {
         return nullptr;
+    }
     SetDword(backlight, u"BatteryTimeout", 30);
     SetDword(backlight, u"ACTimeout", 60);
     SetDword(power, u"Display", 60);
@@ -181,8 +194,9 @@ void PutU32(std::string& out, uint32_t v)
 void PutText(std::string& out, const std::u16string& s)
 {
     PutU16(out, uint32_t(s.size()));
-    for (char16_t c : s)
+    for (char16_t c : s) {
         PutU16(out, c);
+    }
 }
 
 void PutKeys(std::string& out, uint32_t root, const Key& key, const std::u16string& path, uint32_t* count)
@@ -197,16 +211,18 @@ void PutKeys(std::string& out, uint32_t root, const Key& key, const std::u16stri
         out.append(reinterpret_cast<const char*>(v.data.data()), v.data.size());
     }
     ++*count;
-    for (const auto& c : key.children)
+    for (const auto& c : key.children) {
         PutKeys(out, root, *c, path.empty() ? c->name : path + u"\\" + c->name, count);
+    }
 }
 
 std::string Serialize(const Tree& t)
 {
     std::string body;
     uint32_t count = 0;
-    for (uint32_t r = 0; r < ROOT_COUNT; ++r)
+    for (uint32_t r = 0; r < ROOT_COUNT; ++r) {
         PutKeys(body, r, t.roots[r], u"", &count);
+    }
     std::string out(REGISTRY_MAGIC, sizeof(REGISTRY_MAGIC));
     PutU32(out, REGISTRY_VERSION);
     PutU32(out, count);
@@ -219,8 +235,9 @@ struct Reader {
 
     bool U16(uint32_t* v)
     {
-        if (data.size() - at < 2)
+        if (data.size() - at < 2) {
             return false;
+        }
         *v = uint32_t(uint8_t(data[at])) | (uint32_t(uint8_t(data[at + 1])) << 8);
         at += 2;
         return true;
@@ -228,21 +245,24 @@ struct Reader {
     bool U32(uint32_t* v)
     {
         uint32_t lo, hi;
-        if (!U16(&lo) || !U16(&hi))
+        if (!U16(&lo) || !U16(&hi)) {
             return false;
+        }
         *v = lo | (hi << 16);
         return true;
     }
     bool Text(std::u16string* s, size_t max)
     {
         uint32_t n;
-        if (!U16(&n) || n > max || (data.size() - at) / 2 < n)
+        if (!U16(&n) || n > max || (data.size() - at) / 2 < n) {
             return false;
+        }
         s->clear();
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t c = 0;
-            if (!U16(&c) || c == 0)
+            if (!U16(&c) || c == 0) {
                 return false;
+            }
             *s += char16_t(c);
         }
         return true;
@@ -251,63 +271,75 @@ struct Reader {
 
 std::unique_ptr<Tree> Parse(const std::string& data)
 {
-    if (data.size() < 12 || std::memcmp(data.data(), REGISTRY_MAGIC, sizeof(REGISTRY_MAGIC)) != 0)
+    if (data.size() < 12 || std::memcmp(data.data(), REGISTRY_MAGIC, sizeof(REGISTRY_MAGIC)) != 0) {
         return nullptr;
+    }
     Reader r{data, 4};
     uint32_t version, count;
-    if (!r.U32(&version) || version != REGISTRY_VERSION || !r.U32(&count) || count > MAX_KEYS_IN_FILE)
+    if (!r.U32(&version) || version != REGISTRY_VERSION || !r.U32(&count) || count > MAX_KEYS_IN_FILE) {
         return nullptr;
+    }
     std::unique_ptr<Tree> t(new (std::nothrow) Tree());
-    if (!t)
+    if (!t) {
         return nullptr;
+    }
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t root, values;
         std::u16string path;
         if (!r.U32(&root) || root >= ROOT_COUNT || !r.Text(&path, 65535) || !r.U32(&values) ||
-            values > MAX_VALUES_PER_KEY)
+            values > MAX_VALUES_PER_KEY) {
             return nullptr;
+        }
         std::vector<std::u16string> pieces;
-        if (!SplitPath(path.c_str(), &pieces))
+        if (!SplitPath(path.c_str(), &pieces)) {
             return nullptr;
+        }
         Key* key = MakePath(&t->roots[root], pieces, nullptr);
-        if (!key)
+        if (!key) {
             return nullptr;
+        }
         for (uint32_t i = 0; i < values; ++i) {
             Value v;
             uint32_t size;
             if (!r.Text(&v.name, MAX_NAME_UNITS) || !r.U32(&v.type) || !r.U32(&size) || size > MAX_DATA ||
-                data.size() - r.at < size)
+                data.size() - r.at < size) {
                 return nullptr;
+            }
             v.data.assign(data.begin() + long(r.at), data.begin() + long(r.at + size));
             r.at += size;
-            if (Value* old = FindValue(key, v.name))
+            if (Value* old = FindValue(key, v.name)) {
                 *old = std::move(v);
-            else
+            } else {
                 key->values.push_back(std::move(v));
+            }
         }
     }
-    if (r.at != data.size())
+    if (r.at != data.size()) {
         return nullptr;
+    }
     return t;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* out)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     char buffer[65536];
     bool ok = true;
     for (;;) {
         ssize_t n = read(fd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
+        }
         if (n < 0) {
             ok = false;
             break;
         }
-        if (n == 0)
+        if (n == 0) {
             break;
+        }
         if (out->size() + size_t(n) > MAX_FILE_SIZE) {
             ok = false;
             break;
@@ -320,8 +352,9 @@ bool ReadWholeFile(const std::string& path, std::string* out)
 
 void MakeParentFolders(const std::string& path)
 {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         mkdir(path.substr(0, slash).c_str(), 0700);
+    }
 }
 
 // A new file beside the old one, flushed, then renamed over it.
@@ -330,15 +363,18 @@ bool WriteAtomically(const std::string& path, const std::string& data)
     MakeParentFolders(path);
     std::string temporary = path + ".new." + std::to_string(getpid());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     size_t put = 0;
     while (put < data.size()) {
         ssize_t n = write(fd, data.data() + put, data.size() - put);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n <= 0)
+        }
+        if (n <= 0) {
             break;
+        }
         put += size_t(n);
     }
     bool ok = put == data.size() && fsync(fd) == 0;
@@ -353,18 +389,22 @@ bool WriteAtomically(const std::string& path, const std::string& data)
 std::string DefaultPath()
 {
     const char* wanted = std::getenv("MINDSPRINT_REGISTRY");
-    if (wanted && *wanted)
+    if (wanted && *wanted) {
         return wanted;
+    }
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
+    if (config && config[0] == '/') {
         return std::string(config) + "/mindsprint/registry";
+    }
     const char* home = std::getenv("HOME");
     if (!home || !*home) {
-        if (passwd* pw = getpwuid(getuid()))
+        if (passwd* pw = getpwuid(getuid())) {
             home = pw->pw_dir;
+        }
     }
-    if (!home || !*home)
+    if (!home || !*home) {
         return std::string();
+    }
     return std::string(home) + "/.config/mindsprint/registry";
 }
 
@@ -372,8 +412,9 @@ void LoadFile(const std::string& path)
 {
     std::string data;
     std::unique_ptr<Tree> loaded;
-    if (ReadWholeFile(path, &data))
+    if (ReadWholeFile(path, &data)) {
         loaded = Parse(data);
+    }
     tree = loaded ? std::move(loaded) : SeededTree();
 }
 
@@ -391,18 +432,21 @@ Tree* Current()
             LoadFile(path);
         }
     }
-    if (!tree)
+    if (!tree) {
         tree = SeededTree();
+    }
     return tree.get();
 }
 
 void Save()
 {
-    if (mode != MODE_FILE || !tree)
+    if (mode != MODE_FILE || !tree) {
         return;
+    }
     // Under tests only a file a test named may be written.
-    if (PlatformIsUnderTest() && !pathFromTest)
+    if (PlatformIsUnderTest() && !pathFromTest) {
         return;
+    }
     WriteAtomically(filePath, Serialize(*tree));
 }
 
@@ -415,8 +459,9 @@ bool Resolve(HKEY key, LPCWSTR subKey, OpenKey* out)
         out->path.clear();
     } else {
         auto it = openKeys.find(value);
-        if (it == openKeys.end())
+        if (it == openKeys.end()) {
             return false;
+        }
         *out = it->second;
     }
     return SplitPath(subKey, &out->path);
@@ -425,13 +470,15 @@ bool Resolve(HKEY key, LPCWSTR subKey, OpenKey* out)
 Key* Lookup(const OpenKey& where)
 {
     Tree* t = Current();
-    if (!t)
+    if (!t) {
         return nullptr;
+    }
     Key* key = &t->roots[where.root];
     for (const auto& piece : where.path) {
         key = Child(key, piece);
-        if (!key)
+        if (!key) {
             return nullptr;
+        }
     }
     return key;
 }
@@ -452,40 +499,48 @@ std::u16string ValueName(LPCWSTR name)
 
 LONG RegOpenKeyExW(HKEY root, LPCWSTR subKey, DWORD, REGSAM, HKEY* result)
 {
-    if (!result)
+    if (!result) {
         return ERROR_INVALID_PARAMETER_CODE;
+    }
     *result = nullptr;
     OpenKey where;
-    if (!Resolve(root, subKey, &where))
+    if (!Resolve(root, subKey, &where)) {
         return ERROR_INVALID_HANDLE;
-    if (!Lookup(where))
+    }
+    if (!Lookup(where)) {
         return ERROR_FILE_NOT_FOUND;
+    }
     *result = NewHandle(where);
     return ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPVOID, HKEY* result,
-                     DWORD* disposition)
+LONG RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPVOID, HKEY* result, DWORD* disposition)
 {
-    if (!result)
+    if (!result) {
         return ERROR_INVALID_PARAMETER_CODE;
+    }
     *result = nullptr;
     OpenKey base;
     OpenKey where;
-    if (!Resolve(root, nullptr, &base) || !Resolve(root, subKey, &where))
+    if (!Resolve(root, nullptr, &base) || !Resolve(root, subKey, &where)) {
         return ERROR_INVALID_HANDLE;
+    }
     // A handle whose key was deleted cannot grow new keys.
     Key* start = Lookup(base);
-    if (!start)
+    if (!start) {
         return Current() ? ERROR_FILE_NOT_FOUND : ERROR_OUTOFMEMORY_CODE;
+    }
     std::vector<std::u16string> rest(where.path.begin() + long(base.path.size()), where.path.end());
     bool created = false;
-    if (!MakePath(start, rest, &created))
+    if (!MakePath(start, rest, &created)) {
         return ERROR_OUTOFMEMORY_CODE;
-    if (created)
+    }
+    if (created) {
         Save();
-    if (disposition)
+    }
+    if (disposition) {
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    }
     *result = NewHandle(where);
     return ERROR_SUCCESS;
 }
@@ -493,30 +548,37 @@ LONG RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LP
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size)
 {
     OpenKey where;
-    if (!Resolve(key, nullptr, &where))
+    if (!Resolve(key, nullptr, &where)) {
         return ERROR_INVALID_HANDLE;
+    }
     Key* k = Lookup(where);
-    if (!k)
+    if (!k) {
         return ERROR_FILE_NOT_FOUND;
+    }
     Value* v = FindValue(k, ValueName(name));
-    if (!v)
+    if (!v) {
         return ERROR_FILE_NOT_FOUND;
-    if (data && !size)
+    }
+    if (data && !size) {
         return ERROR_INVALID_PARAMETER_CODE;
-    if (type)
+    }
+    if (type) {
         *type = v->type;
+    }
     DWORD needed = DWORD(v->data.size());
     if (!data) {
-        if (size)
+        if (size) {
             *size = needed;
+        }
         return ERROR_SUCCESS;
     }
     if (*size < needed) {
         *size = needed;
         return ERROR_MORE_DATA;
     }
-    if (needed)
+    if (needed) {
         std::memcpy(data, v->data.data(), needed);
+    }
     *size = needed;
     return ERROR_SUCCESS;
 }
@@ -524,13 +586,16 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD*, DWORD* type, BYTE* data, D
 LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
     OpenKey where;
-    if (!Resolve(key, nullptr, &where))
+    if (!Resolve(key, nullptr, &where)) {
         return ERROR_INVALID_HANDLE;
-    if ((!data && size > 0) || size > MAX_DATA || WStrLen(name) > MAX_NAME_UNITS)
+    }
+    if ((!data && size > 0) || size > MAX_DATA || WStrLen(name) > MAX_NAME_UNITS) {
         return ERROR_INVALID_PARAMETER_CODE;
+    }
     Key* k = Lookup(where);
-    if (!k)
+    if (!k) {
         return ERROR_FILE_NOT_FOUND;
+    }
     std::vector<BYTE> bytes(data, data + size);
     if (Value* v = FindValue(k, ValueName(name))) {
         v->type = type;
@@ -546,11 +611,13 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
 LONG RegDeleteValueW(HKEY key, LPCWSTR name)
 {
     OpenKey where;
-    if (!Resolve(key, nullptr, &where))
+    if (!Resolve(key, nullptr, &where)) {
         return ERROR_INVALID_HANDLE;
+    }
     Key* k = Lookup(where);
-    if (!k)
+    if (!k) {
         return ERROR_FILE_NOT_FOUND;
+    }
     std::u16string wanted = ValueName(name);
     for (size_t i = 0; i < k->values.size(); ++i) {
         if (SameName(k->values[i].name, wanted)) {
@@ -567,17 +634,20 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name)
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey)
 {
     OpenKey where;
-    if (!Resolve(key, subKey, &where))
+    if (!Resolve(key, subKey, &where)) {
         return ERROR_INVALID_HANDLE;
+    }
     OpenKey check;
     Resolve(key, nullptr, &check);
-    if (where.path.size() <= check.path.size())
+    if (where.path.size() <= check.path.size()) {
         return ERROR_INVALID_PARAMETER_CODE;  // a root, or the handle's own key
+    }
     std::u16string last = where.path.back();
     where.path.pop_back();
     Key* parent = Lookup(where);
-    if (!parent)
+    if (!parent) {
         return ERROR_FILE_NOT_FOUND;
+    }
     for (size_t i = 0; i < parent->children.size(); ++i) {
         if (SameName(parent->children[i]->name, last)) {
             parent->children.erase(parent->children.begin() + long(i));
@@ -591,8 +661,9 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey)
 LONG RegCloseKey(HKEY key)
 {
     uintptr_t value = reinterpret_cast<uintptr_t>(key);
-    if (value >= 0x80000000u && value < 0x80000000u + ROOT_COUNT)
+    if (value >= 0x80000000u && value < 0x80000000u + ROOT_COUNT) {
         return ERROR_SUCCESS;
+    }
     return openKeys.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 

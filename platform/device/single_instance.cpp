@@ -12,8 +12,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/device/core_state.h"
 #include "platform/crt.h"
+#include "platform/device/core_state.h"
 
 namespace {
 
@@ -37,9 +37,11 @@ int nextToken = 0;
 std::string Fold(const std::u16string& name)
 {
     std::u16string folded = name;
-    for (char16_t& c : folded)
-        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+    for (char16_t& c : folded) {
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
             c = char16_t(c + 32);
+        }
+    }
     return Utf16ToUtf8(folded.c_str());
 }
 
@@ -69,8 +71,9 @@ bool PeerIsSameUser(int fd)
 {
     ucred cred = {};
     socklen_t length = sizeof(cred);
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof(cred))
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof(cred)) {
         return false;
+    }
     return cred.uid == getuid();
 }
 
@@ -81,8 +84,9 @@ int Connect(const std::u16string& className, const std::u16string& title, bool* 
     sockaddr_un address;
     socklen_t length = SocketAddress(className, title, &address);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (fd < 0) {
         return -1;
+    }
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
         *busy = errno == EAGAIN;
         close(fd);
@@ -97,8 +101,9 @@ int Connect(const std::u16string& className, const std::u16string& title, bool* 
 
 void ClosePending(Listener& listener)
 {
-    for (Pending& p : listener.pending)
+    for (Pending& p : listener.pending) {
         close(p.fd);
+    }
     listener.pending.clear();
 }
 
@@ -109,8 +114,9 @@ int InstanceListen(const std::u16string& className, const std::u16string& title)
     sockaddr_un address;
     socklen_t length = SocketAddress(className, title, &address);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (fd < 0) {
         return -1;
+    }
     // A name already taken means another copy has it: this window then simply cannot be found.
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 4) != 0) {
         close(fd);
@@ -124,8 +130,9 @@ int InstanceListen(const std::u16string& className, const std::u16string& title)
 void InstanceClose(int token)
 {
     auto it = listeners.find(token);
-    if (it == listeners.end())
+    if (it == listeners.end()) {
         return;
+    }
     ClosePending(it->second);
     close(it->second.fd);
     listeners.erase(it);
@@ -135,8 +142,9 @@ bool InstanceProbe(const std::u16string& className, const std::u16string& title)
 {
     bool busy = false;
     int fd = Connect(className, title, &busy);
-    if (fd < 0)
+    if (fd < 0) {
         return busy;  // a full backlog still means somebody listens
+    }
     close(fd);
     return true;
 }
@@ -145,8 +153,9 @@ bool InstanceSendRaise(const std::u16string& className, const std::u16string& ti
 {
     bool busy = false;
     int fd = Connect(className, title, &busy);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     ssize_t sent = send(fd, RAISE_REQUEST, sizeof(RAISE_REQUEST), MSG_NOSIGNAL);
     close(fd);
     return sent == ssize_t(sizeof(RAISE_REQUEST));
@@ -159,8 +168,9 @@ int InstancePoll(void)
         Listener& listener = entry.second;
         for (;;) {
             int fd = accept4(listener.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0)
+            if (fd < 0) {
                 break;
+            }
             if (!PeerIsSameUser(fd)) {
                 close(fd);
                 continue;
@@ -179,10 +189,11 @@ int InstancePoll(void)
             if (n > 0) {
                 if (std::memcmp(buffer, RAISE_REQUEST + p.received, size_t(n)) == 0) {
                     p.received += size_t(n);
-                    if (p.received == sizeof(RAISE_REQUEST))
+                    if (p.received == sizeof(RAISE_REQUEST)) {
                         ++raised;
-                    else
+                    } else {
                         keep = true;
+                    }
                 }
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
                 keep = true;

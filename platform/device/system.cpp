@@ -1,20 +1,20 @@
 // The shell, system information (version, OEM string, volume, the program's own path) and the test reset.
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
-#include "platform/device/core_state.h"
 #include "platform/crt.h"
+#include "platform/device/core_state.h"
 #include "platform/device/device.h"
 #include "platform/device/internal.h"
 #include "platform/device/testing.h"
 #include "platform/window.h"
 
 #define VER_PLATFORM_WIN32_CE 3
-#define MMSYSERR_NOERROR 0
-#define MMSYSERR_INVALPARAM 11
+#define MMSYSERR_NOERROR      0
+#define MMSYSERR_INVALPARAM   11
 
 namespace {
 
@@ -41,28 +41,33 @@ std::u16string ProgramPath()
     std::string host;
     if (programFolderSet) {
         host = programFolder;
-        while (host.size() > 1 && host.back() == '/')
+        while (host.size() > 1 && host.back() == '/') {
             host.pop_back();
+        }
         host += "/mindsprint";
     } else {
         char buffer[4096];
         ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-        if (n <= 0)
+        if (n <= 0) {
             return std::u16string();
+        }
         host.assign(buffer, size_t(n));
     }
     std::u16string path = Utf8ToUtf16(host.c_str());
-    for (char16_t& c : path)
-        if (c == u'/')
+    for (char16_t& c : path) {
+        if (c == u'/') {
             c = u'\\';
+        }
+    }
     return path;
 }
 
 // Copies text into a buffer of the given size in bytes, cut to fit, always terminated.
 BOOL CopyToByteBuffer(const std::u16string& text, UINT bytes, LPVOID data)
 {
-    if (!data || bytes < sizeof(WCHAR))
+    if (!data || bytes < sizeof(WCHAR)) {
         return FALSE;
+    }
     WStrCopy(static_cast<WCHAR*>(data), bytes / sizeof(WCHAR), text.c_str());
     return TRUE;
 }
@@ -72,8 +77,9 @@ BOOL CopyToByteBuffer(const std::u16string& text, UINT bytes, LPVOID data)
 void PlatformMarkUnderTest(void)
 {
     // The process that started testing names the scope; processes it forks share it.
-    if (!underTest.exchange(true))
+    if (!underTest.exchange(true)) {
         testScope.store(long(getpid()));
+    }
 }
 
 long PlatformTestScope(void)
@@ -92,10 +98,11 @@ BOOL SHFullScreen(HWND hwnd, DWORD state)
 {
     // A desktop window stays a window unless the player asked for full screen.
     if (IsWindow(hwnd) && EnvironmentSays("MINDSPRINT_FULLSCREEN")) {
-        if (state & SHFS_HIDETASKBAR)
+        if (state & SHFS_HIDETASKBAR) {
             GetBackend()->SetFullScreen(true);
-        else if (state & SHFS_SHOWTASKBAR)
+        } else if (state & SHFS_SHOWTASKBAR) {
             GetBackend()->SetFullScreen(false);
+        }
     }
     return TRUE;
 }
@@ -114,8 +121,9 @@ BOOL SHCloseApps(DWORD)
 
 BOOL GetVersionExW(OSVERSIONINFOW* info)
 {
-    if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOW))
+    if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOW)) {
         return FALSE;
+    }
     const DeviceProfile* profile = GetDeviceProfile();
     info->dwMajorVersion = DWORD(osMajorOverride >= 0 ? osMajorOverride : profile->osMajor);
     info->dwMinorVersion = DWORD(osMinorOverride >= 0 ? osMinorOverride : profile->osMinor);
@@ -128,33 +136,33 @@ BOOL GetVersionExW(OSVERSIONINFOW* info)
 BOOL SystemParametersInfoW(UINT action, UINT param, LPVOID data, UINT)
 {
     switch (action) {
-    case SPI_GETOEMINFO: {
-        const char* oem = oemOverridden ? oemOverride.c_str() : GetDeviceProfile()->oemInfo;
-        return CopyToByteBuffer(Utf8ToUtf16(oem ? oem : ""), param, data);
-    }
-    case SPI_GETPLATFORMTYPE:
-        return CopyToByteBuffer(u"PocketPC", param, data);
-    default:
-        return FALSE;
+        case SPI_GETOEMINFO: {
+            const char* oem = oemOverridden ? oemOverride.c_str() : GetDeviceProfile()->oemInfo;
+            return CopyToByteBuffer(Utf8ToUtf16(oem ? oem : ""), param, data);
+        }
+        case SPI_GETPLATFORMTYPE:
+            return CopyToByteBuffer(u"PocketPC", param, data);
+        default:
+            return FALSE;
     }
 }
 
-void SystemIdleTimerReset(void)
-{
-}
+void SystemIdleTimerReset(void) {}
 
 MMRESULT waveOutGetVolume(HWAVEOUT, DWORD* volume)
 {
-    if (!volume)
+    if (!volume) {
         return MMSYSERR_INVALPARAM;
+    }
     *volume = waveOutVolume;
     return MMSYSERR_NOERROR;
 }
 
 DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size)
 {
-    if (!buffer || size == 0)
+    if (!buffer || size == 0) {
         return 0;
+    }
     std::u16string path = ProgramPath();
     if (path.empty()) {
         buffer[0] = 0;

@@ -47,7 +47,7 @@ const std::vector<RecordedMessageBox>& TestMessageBoxes(void);
 // Shell and system answers.
 void TestSetCloseAppsResult(BOOL result);
 void TestSetWaveOutVolume(DWORD volume);
-void TestSetOemInfo(const char* oem);  // overrides the device profile's string; null restores it
+void TestSetOemInfo(const char* oem);         // overrides the device profile's string; null restores it
 void TestSetOsVersion(int major, int minor);  // negative restores the profile's
 
 // SetForegroundWindow arguments as passed (before masking), and raise requests received from other processes.

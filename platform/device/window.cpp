@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/core_state.h"
 #include "platform/crt.h"
+#include "platform/device/core_state.h"
 #include "platform/device/device.h"
 #include "platform/device/internal.h"
 #include "platform/device/testing.h"
@@ -70,18 +70,22 @@ HWND ToHandle(uintptr_t id)
 Window* FindWindowRecord(HWND hwnd)
 {
     uintptr_t id = reinterpret_cast<uintptr_t>(hwnd);
-    for (auto& w : windows)
-        if (w->id == id)
+    for (auto& w : windows) {
+        if (w->id == id) {
             return w.get();
+        }
+    }
     return nullptr;
 }
 
 PseudoWindow* FindPseudo(HWND hwnd)
 {
     uintptr_t id = reinterpret_cast<uintptr_t>(hwnd);
-    for (auto& p : pseudoWindows)
-        if (p.id == id)
+    for (auto& p : pseudoWindows) {
+        if (p.id == id) {
             return &p;
+        }
+    }
     return nullptr;
 }
 
@@ -97,11 +101,14 @@ bool SameName(const std::u16string& a, LPCWSTR b)
 
 WindowClass* FindClass(LPCWSTR name)
 {
-    if (!name)
+    if (!name) {
         return nullptr;
-    for (auto& c : classes)
-        if (SameName(c.name, name))
+    }
+    for (auto& c : classes) {
+        if (SameName(c.name, name)) {
             return &c;
+        }
+    }
     return nullptr;
 }
 
@@ -124,10 +131,12 @@ void Pump()
 
 bool Matches(const MSG& m, HWND hwnd, UINT filterMin, UINT filterMax)
 {
-    if (hwnd && m.hwnd != hwnd)
+    if (hwnd && m.hwnd != hwnd) {
         return false;
-    if (filterMin == 0 && filterMax == 0)
+    }
+    if (filterMin == 0 && filterMax == 0) {
         return true;
+    }
     return m.message >= filterMin && m.message <= filterMax;
 }
 
@@ -154,10 +163,12 @@ void CloseWindowRecord(Window& w)
 
 ATOM RegisterClassW(const WNDCLASSW* wc)
 {
-    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || !wc->lpszClassName[0])
+    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || !wc->lpszClassName[0]) {
         return 0;
-    if (FindClass(wc->lpszClassName))
+    }
+    if (FindClass(wc->lpszClassName)) {
         return 0;
+    }
     WindowClass c;
     c.name = wc->lpszClassName;
     c.wc = *wc;
@@ -172,9 +183,11 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
 {
     for (size_t i = 0; i < classes.size(); ++i) {
         if (SameName(classes[i].name, className)) {
-            for (auto& w : windows)
-                if (SameName(w->className, className))
+            for (auto& w : windows) {
+                if (SameName(w->className, className)) {
                     return FALSE;  // a class with windows stays
+                }
+            }
             classes.erase(classes.begin() + long(i));
             return TRUE;
         }
@@ -184,17 +197,20 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
 
 // Windows.
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     WindowClass* c = FindClass(className);
-    if (!c)
+    if (!c) {
         return nullptr;
-    if (parent && !FindWindowRecord(parent))
+    }
+    if (parent && !FindWindowRecord(parent)) {
         return nullptr;
+    }
     std::unique_ptr<Window> w(new (std::nothrow) Window());
-    if (!w)
+    if (!w) {
         return nullptr;
+    }
     nextWindow += HANDLE_STEP;
     w->id = WINDOW_BASE + nextWindow;
     w->className = c->name;
@@ -235,10 +251,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         return nullptr;
     }
     Window* created = FindWindowRecord(hwnd);
-    if (!created)
+    if (!created) {
         return nullptr;  // destroyed from inside its own WM_CREATE
-    if (!parent)
+    }
+    if (!parent) {
         created->instanceToken = InstanceListen(classCopy, titleCopy);
+    }
     GetBackend()->WindowCreated(hwnd);
     return hwnd;
 }
@@ -246,19 +264,24 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
 BOOL DestroyWindow(HWND hwnd)
 {
     Window* w = FindWindowRecord(hwnd);
-    if (!w || w->destroying)
+    if (!w || w->destroying) {
         return FALSE;
+    }
     w->destroying = true;
     // Children go first, as on the handheld.
     std::vector<HWND> children;
-    for (auto& other : windows)
-        if (other->parent == hwnd)
+    for (auto& other : windows) {
+        if (other->parent == hwnd) {
             children.push_back(ToHandle(other->id));
-    for (HWND child : children)
+        }
+    }
+    for (HWND child : children) {
         DestroyWindow(child);
+    }
     w = FindWindowRecord(hwnd);
-    if (!w)
+    if (!w) {
         return TRUE;
+    }
     CloseWindowRecord(*w);
     WNDPROC proc = w->proc;
     proc(hwnd, WM_DESTROY, 0, 0);
@@ -269,12 +292,15 @@ BOOL DestroyWindow(HWND hwnd)
         }
     }
     // Messages still queued for the window have nobody to go to.
-    for (auto it = queue.begin(); it != queue.end();)
+    for (auto it = queue.begin(); it != queue.end();) {
         it = it->hwnd == hwnd ? queue.erase(it) : it + 1;
-    if (focus == hwnd)
+    }
+    if (focus == hwnd) {
         focus = nullptr;
-    if (Backend* backend = GetBackend())
+    }
+    if (Backend* backend = GetBackend()) {
         backend->WindowDestroyed(hwnd);
+    }
     return TRUE;
 }
 
@@ -285,21 +311,24 @@ BOOL IsWindow(HWND hwnd)
 
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM, LPARAM)
 {
-    if (msg == WM_CLOSE)
+    if (msg == WM_CLOSE) {
         DestroyWindow(hwnd);
+    }
     return 0;
 }
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     BOOL wasVisible = w->visible ? TRUE : FALSE;
     w->visible = command != SW_HIDE;
     // Minimising on a desktop happens only on request: there, losing focus would minimise every time.
-    if (command == SW_MINIMIZE && EnvironmentSays("MINDSPRINT_MINIMIZE"))
+    if (command == SW_MINIMIZE && EnvironmentSays("MINDSPRINT_MINIMIZE")) {
         GetBackend()->Minimize();
+    }
     return wasVisible;
 }
 
@@ -311,8 +340,9 @@ BOOL UpdateWindow(HWND hwnd)
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
 {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
+    if (!w) {
         return FALSE;
+    }
     w->rect = RECT{x, y, x + width, y + height};
     return TRUE;
 }
@@ -320,8 +350,9 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
 HWND SetFocus(HWND hwnd)
 {
     HWND previous = focus;
-    if (hwnd && !IsWindow(hwnd))
+    if (hwnd && !IsWindow(hwnd)) {
         return nullptr;
+    }
     focus = hwnd;
     return previous;
 }
@@ -341,36 +372,46 @@ BOOL SetForegroundWindow(HWND hwnd)
         GetBackend()->Raise();
         return TRUE;
     }
-    if (PseudoWindow* p = FindPseudo(target))
+    if (PseudoWindow* p = FindPseudo(target)) {
         return InstanceSendRaise(p->className, p->title) ? TRUE : FALSE;
+    }
     return FALSE;
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR title)
 {
     // The handheld's taskbar does not exist here.
-    if (className && (WStrICmp(className, u"HHTaskbar") == 0 || WStrICmp(className, u"Tray") == 0))
+    if (className && (WStrICmp(className, u"HHTaskbar") == 0 || WStrICmp(className, u"Tray") == 0)) {
         return nullptr;
-    if (!className && !title)
+    }
+    if (!className && !title) {
         return nullptr;
+    }
     for (auto& w : windows) {
-        if (w->destroying || w->parent)
+        if (w->destroying || w->parent) {
             continue;
-        if (className && !SameName(w->className, className))
+        }
+        if (className && !SameName(w->className, className)) {
             continue;
-        if (title && !SameName(w->title, title))
+        }
+        if (title && !SameName(w->title, title)) {
             continue;
+        }
         return ToHandle(w->id);
     }
-    if (!className || !title)
+    if (!className || !title) {
         return nullptr;
+    }
     std::u16string cls(className);
     std::u16string ttl(title);
-    if (!InstanceProbe(cls, ttl))
+    if (!InstanceProbe(cls, ttl)) {
         return nullptr;
-    for (auto& p : pseudoWindows)
-        if (SameName(p.className, className) && SameName(p.title, title))
+    }
+    for (auto& p : pseudoWindows) {
+        if (SameName(p.className, className) && SameName(p.title, title)) {
             return ToHandle(p.id);
+        }
+    }
     nextPseudo += HANDLE_STEP;
     pseudoWindows.push_back(PseudoWindow{PSEUDO_BASE + nextPseudo, cls, ttl});
     return ToHandle(pseudoWindows.back().id);
@@ -379,9 +420,12 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title)
 int GetSystemMetrics(int index)
 {
     switch (index) {
-    case SM_CXSCREEN: return GetScreenWidth();
-    case SM_CYSCREEN: return GetScreenHeight();
-    default: return 0;
+        case SM_CXSCREEN:
+            return GetScreenWidth();
+        case SM_CYSCREEN:
+            return GetScreenHeight();
+        default:
+            return 0;
     }
 }
 
@@ -396,12 +440,15 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 {
     Pump();
     for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (!Matches(*it, hwnd, filterMin, filterMax))
+        if (!Matches(*it, hwnd, filterMin, filterMax)) {
             continue;
-        if (msg)
+        }
+        if (msg) {
             *msg = *it;
-        if (removeFlags & PM_REMOVE)
+        }
+        if (removeFlags & PM_REMOVE) {
             queue.erase(it);
+        }
         return TRUE;
     }
     // As on the handheld, the quit message comes once the queue holds nothing else for the caller.
@@ -412,8 +459,9 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
             msg->wParam = WPARAM(quitCode);
             msg->time = GetTickCount();
         }
-        if (removeFlags & PM_REMOVE)
+        if (removeFlags & PM_REMOVE) {
             quitPending = false;
+        }
         return TRUE;
     }
     return FALSE;
@@ -426,18 +474,21 @@ BOOL TranslateMessage(const MSG*)
 
 LRESULT DispatchMessageW(const MSG* msg)
 {
-    if (!msg)
+    if (!msg) {
         return 0;
+    }
     Window* w = FindWindowRecord(msg->hwnd);
-    if (!w)
+    if (!w) {
         return 0;
+    }
     return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (hwnd && !IsWindow(hwnd))
+    if (hwnd && !IsWindow(hwnd)) {
         return FALSE;
+    }
     Enqueue(hwnd, msg, wParam, lParam);
     return TRUE;
 }
@@ -445,8 +496,9 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Window* w = FindWindowRecord(hwnd);
-    if (!w)
+    if (!w) {
         return 0;
+    }
     return w->proc(hwnd, msg, wParam, lParam);
 }
 
@@ -459,8 +511,9 @@ void PostQuitMessage(int exitCode)
 DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE*, DWORD milliseconds, DWORD, DWORD)
 {
     Pump();
-    if (!queue.empty() || quitPending)
+    if (!queue.empty() || quitPending) {
         return WAIT_OBJECT_0 + count;
+    }
     if (PlatformClockIsFake()) {
         // Nothing can arrive while the clock stands still: the whole timeout passes at once.
         PlatformAdvanceClock(milliseconds);
@@ -486,15 +539,18 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT)
 void PlatformQueueInput(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND main = PlatformMainWindow();
-    if (main)
+    if (main) {
         Enqueue(main, message, wParam, lParam);
+    }
 }
 
 HWND PlatformMainWindow(void)
 {
-    for (auto& w : windows)
-        if (!w->parent && !w->destroying)
+    for (auto& w : windows) {
+        if (!w->parent && !w->destroying) {
             return ToHandle(w->id);
+        }
+    }
     return nullptr;
 }
 
@@ -527,8 +583,9 @@ int TestRaiseRequestsReceived(void)
 // Windows are dropped without messages: the procedures of a finished test may point at freed objects.
 void PlatformResetWindows(void)
 {
-    for (auto& w : windows)
+    for (auto& w : windows) {
         CloseWindowRecord(*w);
+    }
     windows.clear();
     classes.clear();
     pseudoWindows.clear();

@@ -7,9 +7,9 @@
 
 #include "app/backlight.h"
 #include "app/registry_key.h"
-#include "tests/support/harness.h"
-#include "platform/registry.h"
 #include "platform/device/testing.h"
+#include "platform/registry.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(BacklightGuardTest, OnAndOffRestoreTheDeviceValues)
 {
     struct Case {
         const char* what;
-        HKEY root;        // where the device keeps its values
+        HKEY root;         // where the device keeps its values
         bool screenSaver;  // whether it has a screen-saver mode at all
     };
     const std::vector<Case> cases = {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/dictionary.h"
-#include "tests/support/harness.h"
 #include "platform/crt.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -149,7 +149,8 @@ TEST(DictionaryFileTest, LineEndsAndByteOrderMark)
         {"CR", Utf16Bytes(u"[S]\rKey = v\r"), u"v"},
         {"LF only is one long line", Utf16Bytes(u"[S]\nKey = v\n"), u""},
         {"byte-order mark skipped", Utf16Bytes(u"[S]\r\nKey = v", true), u"v"},
-        {"odd last byte ignored", [] {
+        {"odd last byte ignored",
+         [] {
              std::vector<uint8_t> b = Utf16Bytes(u"[S]\r\nKey = v");
              b.push_back(0x41);
              return b;
@@ -205,10 +206,10 @@ TEST_F(DictionaryVariablesTest, OnlyMatchingFormatsAreUsed)
 {
     Load(Lines({u"[R]", u"A = {A}", u"B = {B}", u"C = {C}", u"D = {D}", u"E = {E}", u"F = {F}", u"G = {G}"}));
     const WCHAR* name = u"Ann";
-    dictionary.AddIntVariable(u"A", u"%s", &questions);         // a text format for a number
-    dictionary.AddStringVariable(u"B", u"%d", name);             // a number format for a text
-    dictionary.AddIntVariable(u"C", u"%d%d", &questions);        // two conversions
-    dictionary.AddIntVariable(u"D", u"[%03d%%]", &questions);    // flags, width and a literal percent
+    dictionary.AddIntVariable(u"A", u"%s", &questions);        // a text format for a number
+    dictionary.AddStringVariable(u"B", u"%d", name);           // a number format for a text
+    dictionary.AddIntVariable(u"C", u"%d%d", &questions);      // two conversions
+    dictionary.AddIntVariable(u"D", u"[%03d%%]", &questions);  // flags, width and a literal percent
     dictionary.AddStringVariable(u"E", u"<%ls>", name);
     dictionary.AddIntVariable(u"F", u"none", &questions);
     dictionary.AddIntVariable(u"G", u"%d", nullptr);
@@ -272,12 +273,10 @@ TEST(DictionaryTextTest, GetTextWidensRemapsAndNeverReturnsStaleText)
     expected += u"Hola!";
     EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Menu", "Title", buffer.data(), TEXT_BUFFER_SIZE)),
               expected);
-    EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Menu", "Missing", buffer.data(), TEXT_BUFFER_SIZE)),
-              u"");
+    EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Menu", "Missing", buffer.data(), TEXT_BUFFER_SIZE)), u"");
     EXPECT_EQ(WStrLen(GetDictionaryText(&dictionary, "Menu", "Max", buffer.data(), TEXT_BUFFER_SIZE)), 2047u);
     EXPECT_EQ(WStrLen(GetDictionaryText(&dictionary, "Menu", "Over", buffer.data(), TEXT_BUFFER_SIZE)), 2047u);
-    EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Nowhere", "Max", buffer.data(), TEXT_BUFFER_SIZE)),
-              u"");
+    EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Nowhere", "Max", buffer.data(), TEXT_BUFFER_SIZE)), u"");
     EXPECT_EQ(std::u16string(GetDictionaryText(nullptr, "Menu", "Title", buffer.data(), TEXT_BUFFER_SIZE)), u"");
 }
 
@@ -307,7 +306,7 @@ TEST(GlyphRemapTest, AccentedLettersTakeTheirGlyphCodes)
     const std::vector<Case> cases = {
         {u"Az09 ~!", 0, u"Az09 ~!"},
         {u"\u015B\u00CD", 0, {char16_t(161), char16_t(191)}},  // mapped once, never again to the letter of 161 or 191
-        {u"\u00A9\u00B0\u00A0", 0, u"\u00A9\u00B0\u00A0"},   // characters of no letter stay
+        {u"\u00A9\u00B0\u00A0", 0, u"\u00A9\u00B0\u00A0"},     // characters of no letter stay
         {u"\u00DF\u00E1\u00FC\u00DC", 1, {char16_t(127), u'\u00E1', char16_t(167), char16_t(213)}},
         {u"\u00DF", 2, u"\u00DF"},
     };

@@ -94,8 +94,8 @@ TEST_F(HistoryTest, AveragesPerCategoryAndForAll)
 
     MakeAllTables();
     stats.RecordDailyScore(37, 61);
-    EXPECT_EQ(Average(0, 4), 70);  // (80 + 61) / 2
-    EXPECT_EQ(Average(0, 0), 70);  // a day of reaction only
+    EXPECT_EQ(Average(0, 4), 70);          // (80 + 61) / 2
+    EXPECT_EQ(Average(0, 0), 70);          // a day of reaction only
     EXPECT_EQ(Average(0, 1, &result), 0);  // an empty table has no data
     EXPECT_EQ(result, 0);
 

@@ -12,8 +12,8 @@
 #include "app/backlight.h"
 #include "app/trainer_app.h"
 #include "platform/crt.h"
-#include "platform/window.h"
 #include "platform/device/testing.h"
+#include "platform/window.h"
 #include "tests/support/harness.h"
 #include "tools/archive_writer.h"
 
@@ -151,8 +151,7 @@ protected:
         // that the closed window left go with each.
         UnregisterClassW(app.GetWindowClassName(), config.instance);
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}
         if (frames != nullptr) {
             *frames = app.frames;
         }
@@ -187,7 +186,7 @@ TEST(DisplayVariantTest, OfTheRunningDisplay)
     };
     const std::vector<Case> cases = {
         {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2}, {"pocketpc-320x320", 3}, {"vga-480x640", 0},
-        {"vga-640x480", 0},      {"wvga-480x800", 4},     {"wqvga-240x400", 5},     {"sgh-i320", 2},
+        {"vga-640x480", 0},      {"wvga-480x800", 4},     {"wqvga-240x400", 5},    {"sgh-i320", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
@@ -213,8 +212,9 @@ TEST(DeviceQuirkTest, OnlyTheOneModelInUpperCase)
         int quirk;
     };
     const std::vector<Case> cases = {
-        {u"SGH-I320", 2}, {u"SGHxI320", 2}, {u"SGH-I320 Smartphone", 2}, {u"sgh-i320", 0}, {u"SGH-I32", 0},
-        {u"SGH", 0},      {u"", 0},         {nullptr, 0},                 {u"SGH-i320", 0},
+        {u"SGH-I320", 2}, {u"SGHxI320", 2}, {u"SGH-I320 Smartphone", 2},
+        {u"sgh-i320", 0}, {u"SGH-I32", 0},  {u"SGH", 0},
+        {u"", 0},         {nullptr, 0},     {u"SGH-i320", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DeviceQuirkFromOemInfo(c.oem), c.quirk) << (c.oem ? Utf16ToUtf8(c.oem) : "null");

@@ -23,16 +23,20 @@ using archive::PutU32;
 using archive::SetU32;
 
 // A node of a hand-made directory: count, length byte, name, pad.
-std::string NodeBytes(uint32_t count, const std::string& name) {
+std::string NodeBytes(uint32_t count, const std::string& name)
+{
     std::string out;
     PutU16(out, count);
     out.push_back(static_cast<char>(name.size()));
     out += name;
-    if ((name.size() + 1) % 2 != 0) out.push_back('\0');
+    if ((name.size() + 1) % 2 != 0) {
+        out.push_back('\0');
+    }
     return out;
 }
 
-std::string FileNode(const std::string& name, uint32_t size, uint32_t packedSize, uint32_t offset) {
+std::string FileNode(const std::string& name, uint32_t size, uint32_t packedSize, uint32_t offset)
+{
     std::string out = NodeBytes(0xFFFF, name);
     PutU32(out, size);
     PutU32(out, packedSize);
@@ -40,7 +44,8 @@ std::string FileNode(const std::string& name, uint32_t size, uint32_t packedSize
     return out;
 }
 
-std::string Header(uint32_t version, uint32_t directoryEnd) {
+std::string Header(uint32_t version, uint32_t directoryEnd)
+{
     std::string out = "GDvf";
     PutU32(out, version);
     PutU32(out, directoryEnd);
@@ -48,11 +53,13 @@ std::string Header(uint32_t version, uint32_t directoryEnd) {
 }
 
 // A whole archive from a hand-made directory; the directory end is set to the directory's extent.
-std::string WithDirectory(const std::string& directory) {
+std::string WithDirectory(const std::string& directory)
+{
     return Header(1, static_cast<uint32_t>(12 + directory.size())) + directory;
 }
 
-std::string Build(const ArchiveWriter& writer, archive::Layout* layout = nullptr) {
+std::string Build(const ArchiveWriter& writer, archive::Layout* layout = nullptr)
+{
     std::string bytes;
     EXPECT_TRUE(writer.Build(bytes, {}, layout));
     return bytes;
@@ -60,42 +67,53 @@ std::string Build(const ArchiveWriter& writer, archive::Layout* layout = nullptr
 
 class ArchiveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/mindsprint-archive-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         TestSetProgramFolder(folder);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         TestClearProgramFolder();
         std::filesystem::remove_all(folder);
     }
 
-    HRESULT OpenBytes(Archive& reader, const std::string& bytes, const char* name = "test.dat") {
+    HRESULT OpenBytes(Archive& reader, const std::string& bytes, const char* name = "test.dat")
+    {
         std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
         return reader.Open(Utf8ToUtf16(name).c_str());
     }
 
     // Opens the entry as the program does and returns its bytes, or the failure.
-    HRESULT ReadEntry(Archive& reader, const char* path, std::string* bytes) {
+    HRESULT ReadEntry(Archive& reader, const char* path, std::string* bytes)
+    {
         ArchiveMemoryFile stream;
         const HRESULT hr = stream.Open(&reader, Utf8ToUtf16(path).c_str());
-        if (FAILED(hr)) return hr;
+        if (FAILED(hr)) {
+            return hr;
+        }
         ArchiveEntryData data{};
         const HRESULT got = stream.GetData(&data);
-        if (FAILED(got)) return got;
-        if (bytes != nullptr) bytes->assign(reinterpret_cast<const char*>(data.data), data.size);
+        if (FAILED(got)) {
+            return got;
+        }
+        if (bytes != nullptr) {
+            bytes->assign(reinterpret_cast<const char*>(data.data), data.size);
+        }
         return S_OK;
     }
 
     std::string folder;
 };
 
-TEST_F(ArchiveTest, LooksUpPathsByTheirComponents) {
+TEST_F(ArchiveTest, LooksUpPathsByTheirComponents)
+{
     ArchiveWriter writer;
     const std::string wave(3000, 'w');
     ASSERT_TRUE(writer.Add("/sfx1.wav", "odd length name", false));  // 8 characters: pad byte
-    ASSERT_TRUE(writer.Add("/abc", "no pad", false));                 // 3 characters: no pad
+    ASSERT_TRUE(writer.Add("/abc", "no pad", false));                // 3 characters: no pad
     ASSERT_TRUE(writer.Add("/dir/sub/packed.bin", wave, true));
     ASSERT_TRUE(writer.Add("/dir/stored", "stored bytes", false));
     ASSERT_TRUE(writer.Add("/zero", "", false));
@@ -116,16 +134,16 @@ TEST_F(ArchiveTest, LooksUpPathsByTheirComponents) {
         {"/dir/stored", S_OK, "stored bytes"},
         {"/zero", S_OK, ""},
         {"/zeropacked", S_OK, ""},
-        {"/empty/x", FW_E_ENTRY_NOT_FOUND, ""},          // through a directory without children
-        {"/empty", FW_E_ENTRY_NOT_FOUND, ""},            // a directory is no entry
-        {"/dir/", FW_E_ENTRY_NOT_FOUND, ""},             // empty last component
+        {"/empty/x", FW_E_ENTRY_NOT_FOUND, ""},  // through a directory without children
+        {"/empty", FW_E_ENTRY_NOT_FOUND, ""},    // a directory is no entry
+        {"/dir/", FW_E_ENTRY_NOT_FOUND, ""},     // empty last component
         {"/", FW_E_ENTRY_NOT_FOUND, ""},
-        {"//abc", FW_E_ENTRY_NOT_FOUND, ""},             // no child has an empty name
-        {"/ABC", FW_E_ENTRY_NOT_FOUND, ""},              // case matters
-        {"/abc/x", FW_E_ENTRY_NOT_FOUND, ""},            // a file in the middle
+        {"//abc", FW_E_ENTRY_NOT_FOUND, ""},   // no child has an empty name
+        {"/ABC", FW_E_ENTRY_NOT_FOUND, ""},    // case matters
+        {"/abc/x", FW_E_ENTRY_NOT_FOUND, ""},  // a file in the middle
         {"/dir/sub", FW_E_ENTRY_NOT_FOUND, ""},
-        {"abc", FW_E_ENTRY_NOT_FOUND, ""},               // no leading slash
-        {"/ab", FW_E_ENTRY_NOT_FOUND, ""},               // a prefix of a name
+        {"abc", FW_E_ENTRY_NOT_FOUND, ""},  // no leading slash
+        {"/ab", FW_E_ENTRY_NOT_FOUND, ""},  // a prefix of a name
         {"/abcd", FW_E_ENTRY_NOT_FOUND, ""},
         {"/missing", FW_E_ENTRY_NOT_FOUND, ""},
     };
@@ -141,7 +159,8 @@ TEST_F(ArchiveTest, LooksUpPathsByTheirComponents) {
     EXPECT_EQ(reader.Close(), S_OK);
 }
 
-TEST_F(ArchiveTest, NamesCompareByTheirWholeLength) {
+TEST_F(ArchiveTest, NamesCompareByTheirWholeLength)
+{
     // A 256-character component must not match an empty name (their lengths agree in 8 bits).
     const std::string directory = NodeBytes(2, "/") + FileNode("", 1, 0, 0) + FileNode(std::string(44, 'n'), 2, 0, 0);
     Archive reader;
@@ -156,7 +175,8 @@ TEST_F(ArchiveTest, NamesCompareByTheirWholeLength) {
     EXPECT_EQ(bytes, std::string("GD"));
 }
 
-TEST_F(ArchiveTest, RootNameIsAPrefixOfEveryPath) {
+TEST_F(ArchiveTest, RootNameIsAPrefixOfEveryPath)
+{
     ArchiveWriter writer;
     ASSERT_TRUE(writer.Add("/a", "A", false));
     std::string bytes;
@@ -175,16 +195,19 @@ TEST_F(ArchiveTest, RootNameIsAPrefixOfEveryPath) {
     EXPECT_EQ(ReadEntry(reader, "/a", nullptr), S_OK);
 }
 
-TEST_F(ArchiveTest, RoundTripsManyEntriesDeterministically) {
+TEST_F(ArchiveTest, RoundTripsManyEntriesDeterministically)
+{
     std::mt19937 random(7);
     ArchiveWriter writer;
     std::vector<std::pair<std::string, std::string>> entries;
     for (int i = 0; i < 40; ++i) {
-        std::string path = "/d" + std::to_string(i % 4) + "/" + std::string(1 + i % 7, 'a' + i % 26) +
-                           std::to_string(i);
+        std::string path =
+            "/d" + std::to_string(i % 4) + "/" + std::string(1 + i % 7, 'a' + i % 26) + std::to_string(i);
         std::string bytes(random() % 5000, '\0');
         // Half the entries compressible, half noise.
-        for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>(i % 2 ? random() : k / 64);
+        for (size_t k = 0; k < bytes.size(); ++k) {
+            bytes[k] = static_cast<char>(i % 2 ? random() : k / 64);
+        }
         ASSERT_TRUE(writer.Add(path, bytes, i % 3 != 0));
         entries.emplace_back(path, bytes);
     }
@@ -207,7 +230,8 @@ TEST_F(ArchiveTest, RoundTripsManyEntriesDeterministically) {
     EXPECT_EQ(reader.GetOpenEntryCount(), 0);
 }
 
-TEST_F(ArchiveTest, HeaderAndDirectoryFailures) {
+TEST_F(ArchiveTest, HeaderAndDirectoryFailures)
+{
     ArchiveWriter writer;
     ASSERT_TRUE(writer.Add("/dir/a", "alpha", false));
     ASSERT_TRUE(writer.Add("/b", "beta", false));
@@ -227,7 +251,9 @@ TEST_F(ArchiveTest, HeaderAndDirectoryFailures) {
     const std::string wide = WithDirectory(NodeBytes(0xFFFE, "/") + NodeBytes(0, "a"));
     // A chain of nested directories far deeper than any real archive.
     std::string chain;
-    for (int i = 0; i < 100000; ++i) chain += NodeBytes(1, "");
+    for (int i = 0; i < 100000; ++i) {
+        chain += NodeBytes(1, "");
+    }
     chain += FileNode("f", 0, 0, 0);
     const std::string deep = WithDirectory(chain);
 
@@ -260,7 +286,8 @@ TEST_F(ArchiveTest, HeaderAndDirectoryFailures) {
     }
 }
 
-TEST_F(ArchiveTest, ProgramFolderAndPaths) {
+TEST_F(ArchiveTest, ProgramFolderAndPaths)
+{
     ArchiveWriter writer;
     ASSERT_TRUE(writer.Add("/a", "A", false));
     const std::string bytes = Build(writer);
@@ -288,7 +315,8 @@ TEST_F(ArchiveTest, ProgramFolderAndPaths) {
     EXPECT_EQ(MakeModulePath(nullptr, u"sfx.dat", 10), E_INVALIDARG);
 }
 
-TEST_F(ArchiveTest, EntryDataFailures) {
+TEST_F(ArchiveTest, EntryDataFailures)
+{
     const std::string payload(500, 'p');
     ArchiveWriter writer;
     ASSERT_TRUE(writer.Add("/packed", payload, true));
@@ -347,7 +375,8 @@ TEST_F(ArchiveTest, EntryDataFailures) {
     EXPECT_EQ(bytes, good.substr(packedData, 4));
 }
 
-TEST_F(ArchiveTest, CountsOpenEntries) {
+TEST_F(ArchiveTest, CountsOpenEntries)
+{
     ArchiveWriter writer;
     ASSERT_TRUE(writer.Add("/a", "alpha", false));
     ASSERT_TRUE(writer.Add("/b", "beta", true));
@@ -394,7 +423,8 @@ TEST_F(ArchiveTest, CountsOpenEntries) {
     EXPECT_FALSE(file.IsOpen());
 }
 
-TEST_F(ArchiveTest, ReopensAfterClose) {
+TEST_F(ArchiveTest, ReopensAfterClose)
+{
     ArchiveWriter first;
     ASSERT_TRUE(first.Add("/one", "1", false));
     ArchiveWriter second;
@@ -408,7 +438,8 @@ TEST_F(ArchiveTest, ReopensAfterClose) {
     EXPECT_EQ(bytes, "2");
 }
 
-TEST(ArchiveWriterTest, RefusesPathsTheReaderCouldNotFind) {
+TEST(ArchiveWriterTest, RefusesPathsTheReaderCouldNotFind)
+{
     ArchiveWriter writer;
     EXPECT_FALSE(writer.Add("", "x", false));
     EXPECT_FALSE(writer.Add("noslash", "x", false));

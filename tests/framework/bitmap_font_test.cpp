@@ -24,23 +24,28 @@ constexpr uint16_t INK = 0x1234;
 
 class FontTest : public ::testing::TestWithParam<int32_t> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(context.IsValid());
         media_test::OpenDisplayState(context, GetParam());
     }
 
     // A strip from rows of text: "W" white, "#" ink, anything else the key colour.
-    void DrawStrip(const std::vector<std::string>& rows) {
+    void DrawStrip(const std::vector<std::string>& rows)
+    {
         const int32_t width = static_cast<int32_t>(rows[0].size());
         ASSERT_EQ(font.Create(0, width, static_cast<int32_t>(rows.size())), S_OK);
         std::vector<uint16_t> pixels;
         for (const std::string& row : rows) {
-            for (char c : row) pixels.push_back(c == 'W' ? WHITE : c == '#' ? INK : KEY);
+            for (char c : row) {
+                pixels.push_back(c == 'W' ? WHITE : c == '#' ? INK : KEY);
+            }
         }
         ASSERT_TRUE(media_test::PutLogicalPixels(font, pixels));
     }
 
-    int32_t Measure(const char16_t* text) {
+    int32_t Measure(const char16_t* text)
+    {
         int32_t width = -1;
         EXPECT_EQ(font.MeasureText(text, &width), S_OK) << std::string(text, text + WStrLen(text));
         return width;
@@ -60,7 +65,8 @@ const std::vector<std::string> MARKER_STRIP = {
     "..##..##....",
 };
 
-TEST_P(FontTest, MarkerRowStripGivesPlacesAndOffsets) {
+TEST_P(FontTest, MarkerRowStripGivesPlacesAndOffsets)
+{
     DrawStrip(MARKER_STRIP);
     const int32_t spacing = 3;
     ASSERT_EQ(font.BuildFromStrip(u"AB", 2, MAGENTA, FONT_SPACING, &spacing), S_OK);
@@ -88,22 +94,27 @@ TEST_P(FontTest, MarkerRowStripGivesPlacesAndOffsets) {
         int32_t width;
     };
     const Case cases[] = {
-        {u"A", 2},             // one glyph: its width alone
-        {u"AB", 2 + 3 + 4},    // spacing after all but the last
+        {u"A", 2},               // one glyph: its width alone
+        {u"AB", 2 + 3 + 4},      // spacing after all but the last
         {u"BA", 4 + 3 + 1 + 2},  // A's pre offset counts when it is not first
         {u"ABA", 2 + 3 + 4 + 3 + 1 + 2},
-        {u"AxB", 2 + 3 + 4},   // a character without a glyph adds only its (zero) pre offset
+        {u"AxB", 2 + 3 + 4},  // a character without a glyph adds only its (zero) pre offset
         {u"x", 0},
-        {u"\x0141", 2},        // the tables take the low 8 bits: U+0141 reads as "A"
+        {u"\x0141", 2},  // the tables take the low 8 bits: U+0141 reads as "A"
     };
-    for (const Case& c : cases) EXPECT_EQ(Measure(c.text), c.width);
+    for (const Case& c : cases) {
+        EXPECT_EQ(Measure(c.text), c.width);
+    }
 }
 
-TEST_P(FontTest, MarkerRunsThatDoNotPairWithGlyphsAreRefused) {
+TEST_P(FontTest, MarkerRunsThatDoNotPairWithGlyphsAreRefused)
+{
     // A third marker run over empty columns: three runs, two glyphs.
     std::vector<std::string> strip = MARKER_STRIP;
     strip[0] += "WW.";
-    for (size_t r = 1; r < strip.size(); ++r) strip[r] += "...";
+    for (size_t r = 1; r < strip.size(); ++r) {
+        strip[r] += "...";
+    }
     DrawStrip(strip);
     EXPECT_EQ(font.BuildFromStrip(u"ABC", 3, MAGENTA, 0, nullptr), FW_E_BAD_IMAGE);
     int32_t width = 0;
@@ -113,7 +124,8 @@ TEST_P(FontTest, MarkerRunsThatDoNotPairWithGlyphsAreRefused) {
     EXPECT_EQ(font.BuildFromStrip(u"AB", 2, MAGENTA, 0, nullptr), S_OK);
 }
 
-TEST_P(FontTest, GapStripsSplitAtEmptyColumns) {
+TEST_P(FontTest, GapStripsSplitAtEmptyColumns)
+{
     DrawStrip({
         ".......##..#..#",
         "........#.###.#",
@@ -134,7 +146,8 @@ TEST_P(FontTest, GapStripsSplitAtEmptyColumns) {
     EXPECT_EQ(Measure(u" AB"), 7 + 2 + 3);
 }
 
-TEST_P(FontTest, DefaultOrderTakesNinetySixGlyphs) {
+TEST_P(FontTest, DefaultOrderTakesNinetySixGlyphs)
+{
     // Glyph i: a two-column marker over one ink column (none for the space), then a blank column.
     std::vector<std::string> strip(2);
     for (int i = 0; i < 96; ++i) {
@@ -148,12 +161,13 @@ TEST_P(FontTest, DefaultOrderTakesNinetySixGlyphs) {
     EXPECT_EQ(m.glyphX[u'!'], 3);
     EXPECT_EQ(m.glyphX[u'~'], 3 * 94);
     EXPECT_EQ(m.glyphX[u'_'], 3 * 95);  // the 96th glyph replaces the first "_"
-    EXPECT_EQ(m.glyphWidth[u'!'], 2);  // the marker column after the ink widens the glyph
+    EXPECT_EQ(m.glyphWidth[u'!'], 2);   // the marker column after the ink widens the glyph
 }
 
-TEST_P(FontTest, BuildAndMeasureRefuseBadCalls) {
+TEST_P(FontTest, BuildAndMeasureRefuseBadCalls)
+{
     int32_t width = 0;
-    EXPECT_EQ(font.MeasureText(u"A", &width), FW_E_NOT_CREATED);  // no metrics yet
+    EXPECT_EQ(font.MeasureText(u"A", &width), FW_E_NOT_CREATED);                      // no metrics yet
     EXPECT_EQ(font.BuildFromStrip(u"AB", 2, MAGENTA, 0, nullptr), FW_E_NOT_CREATED);  // no pixels
     DrawStrip(MARKER_STRIP);
     EXPECT_EQ(font.BuildFromStrip(u"AB", 2, MAGENTA, FONT_SPACING, nullptr), E_INVALIDARG);
@@ -180,14 +194,18 @@ TEST_P(FontTest, BuildAndMeasureRefuseBadCalls) {
 // The built-in fonts.
 
 // Logical pixel (x, y) of a surface.
-uint16_t At(const std::vector<uint16_t>& pixels, const Surface& surface, int x, int y) {
+uint16_t At(const std::vector<uint16_t>& pixels, const Surface& surface, int x, int y)
+{
     return pixels[static_cast<size_t>(y) * surface.GetWidth() + x];
 }
 
-TEST_P(FontTest, SystemFontsAreBuiltFromTheGlyphTables) {
+TEST_P(FontTest, SystemFontsAreBuiltFromTheGlyphTables)
+{
     DisplayState* state = context.GetState();
     int sum = 0;
-    for (int i = 0; i < SYSTEM_FONT_GLYPHS; ++i) sum += state->systemFontWidths[i];
+    for (int i = 0; i < SYSTEM_FONT_GLYPHS; ++i) {
+        sum += state->systemFontWidths[i];
+    }
     EXPECT_EQ(sum, 434);
     ASSERT_EQ(SetSystemFontColor(state, 0x00FF00), S_OK);
     EXPECT_EQ(state->systemFontColor, 0x00FF00u);
@@ -204,7 +222,7 @@ TEST_P(FontTest, SystemFontsAreBuiltFromTheGlyphTables) {
         int32_t x, width, pre, post;
     };
     const Metric metrics[] = {
-        {&small, u' ', 0, 4, 0, 0},  {&small, u'!', 5, 1, 0, 0},  {&small, u'A', 148, 4, 0, 0},
+        {&small, u' ', 0, 4, 0, 0},   {&small, u'!', 5, 1, 0, 0}, {&small, u'A', 148, 4, 0, 0},
         {&small, u'z', 429, 4, 0, 0}, {&big, u'!', 7, 3, -1, -1}, {&big, u'A', 214, 6, -1, -1},
     };
     for (const Metric& m : metrics) {
@@ -238,7 +256,7 @@ TEST_P(FontTest, SystemFontsAreBuiltFromTheGlyphTables) {
     EXPECT_EQ(At(bigPixels, big, x + 1, 5), 0x0000);  // below the last ink of the stroke
     EXPECT_EQ(At(bigPixels, big, x + 1, 6), green);
     EXPECT_EQ(At(bigPixels, big, x + 1, 7), 0x0000);
-    EXPECT_EQ(At(bigPixels, big, x, 1), KEY);  // diagonal neighbours stay clear
+    EXPECT_EQ(At(bigPixels, big, x, 1), KEY);        // diagonal neighbours stay clear
     EXPECT_EQ(At(bigPixels, big, x + 1, 0), WHITE);  // the marker row
 
     // With the display closed nothing is rebuilt and the colour stays.
@@ -247,7 +265,8 @@ TEST_P(FontTest, SystemFontsAreBuiltFromTheGlyphTables) {
     EXPECT_EQ(state->systemFontColor, 0x00FF00u);
 }
 
-TEST(SystemFontGlyphsTest, TheColumnLimitStopsWritingButNotThePen) {
+TEST(SystemFontGlyphsTest, TheColumnLimitStopsWritingButNotThePen)
+{
     GraphicsContext context;
     ASSERT_TRUE(context.IsValid());
     DisplayState* state = context.GetState();
@@ -262,22 +281,23 @@ TEST(SystemFontGlyphsTest, TheColumnLimitStopsWritingButNotThePen) {
     };
     // The text starts at logical (1, 2) of a W x H buffer; glyph column k of the glyph at pen d is column d + k.
     const Case cases[] = {
-        {u"AA", 7, 0, 6},   // the second "A" gets only its first ink column (6)
-        {u"AA", 99, 0, 9},  // unlimited: both glyphs whole (ink in columns 1-4 and 6-9)
-        {u"I", 2, 1, 1},    // the outline's right neighbour would reach the limit: not written
-        {u"I", 3, 1, 2},
-        {u"\x01I", 99, 0, 6},  // a control code draws as the space and advances the pen by 5
+        {u"AA", 7, 0, 6},                         // the second "A" gets only its first ink column (6)
+        {u"AA", 99, 0, 9},                        // unlimited: both glyphs whole (ink in columns 1-4 and 6-9)
+        {u"I", 2, 1, 1},                          // the outline's right neighbour would reach the limit: not written
+        {u"I", 3, 1, 2},   {u"\x01I", 99, 0, 6},  // a control code draws as the space and advances the pen by 5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.limit) + (c.outline ? " outline" : ""));
         std::vector<uint16_t> buffer(W * H, GUARD);
-        ASSERT_EQ(DrawSystemFontGlyphs(state->blitters.get(), state, buffer.data() + 2 * W + 1, 1, W, c.text,
-                                       &c.limit, 0xFFFFFF, c.outline),
+        ASSERT_EQ(DrawSystemFontGlyphs(state->blitters.get(), state, buffer.data() + 2 * W + 1, 1, W, c.text, &c.limit,
+                                       0xFFFFFF, c.outline),
                   S_OK);
         int last = -1;
         for (int y = 0; y < H; ++y) {
             for (int x = 0; x < W; ++x) {
-                if (buffer[y * W + x] != GUARD) last = std::max(last, x);
+                if (buffer[y * W + x] != GUARD) {
+                    last = std::max(last, x);
+                }
             }
         }
         EXPECT_EQ(last, c.lastWrittenColumn);

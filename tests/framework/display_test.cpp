@@ -32,10 +32,14 @@ struct PhysicalPoint {
 PhysicalPoint ToPhysical(int32_t orientation, int32_t x, int32_t y, int32_t pw, int32_t ph)
 {
     switch (orientation) {
-    case ORIENTATION_90: return {y, ph - 1 - x};
-    case ORIENTATION_270: return {pw - 1 - y, x};
-    case ORIENTATION_180: return {pw - 1 - x, ph - 1 - y};
-    default: return {x, y};
+        case ORIENTATION_90:
+            return {y, ph - 1 - x};
+        case ORIENTATION_270:
+            return {pw - 1 - y, x};
+        case ORIENTATION_180:
+            return {pw - 1 - x, ph - 1 - y};
+        default:
+            return {x, y};
     }
 }
 
@@ -60,8 +64,8 @@ protected:
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = u"DisplayTestWindow";
         ASSERT_NE(RegisterClassW(&wc), 0);
-        window = CreateWindowExW(0, u"DisplayTestWindow", u"test", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+        window = CreateWindowExW(0, u"DisplayTestWindow", u"test", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
         ASSERT_NE(window, nullptr);
         context = std::make_unique<GraphicsContext>();
         ASSERT_TRUE(context->IsValid());
@@ -98,12 +102,22 @@ protected:
 TEST_F(DisplayTest, PresentedPixelsLandAtTheirPhysicalPlace)
 {
     const char* profiles[] = {
-        "pocketpc-240x320",     "pocketpc-320x240",  "rows-xneg-240x320",        "rows-yneg-240x320",
-        "rows-xneg-yneg-240x320", "columns-240x320", "columns-xneg-240x320",     "columns-yneg-240x320",
-        "columns-xneg-yneg-240x320", "ipaq-h3800",   "raw-240x320",              "raw-240x320-rot90",
-        "raw-480x640",          "wqvga-240x400",
+        "pocketpc-240x320",
+        "pocketpc-320x240",
+        "rows-xneg-240x320",
+        "rows-yneg-240x320",
+        "rows-xneg-yneg-240x320",
+        "columns-240x320",
+        "columns-xneg-240x320",
+        "columns-yneg-240x320",
+        "columns-xneg-yneg-240x320",
+        "ipaq-h3800",
+        "raw-240x320",
+        "raw-240x320-rot90",
+        "raw-480x640",
+        "wqvga-240x400",
     };
-    for (const char* profile : profiles)
+    for (const char* profile : profiles) {
         for (int32_t o : ORIENTATIONS) {
             SCOPED_TRACE(::testing::Message() << profile << " o" << o);
             Use(profile);
@@ -118,22 +132,25 @@ TEST_F(DisplayTest, PresentedPixelsLandAtTheirPhysicalPlace)
             ASSERT_EQ(w, (o == ORIENTATION_90 || o == ORIENTATION_270) ? ph : pw);
             LockedPixels locked{};
             ASSERT_EQ(back->LockPixels(&locked), S_OK);
-            for (int32_t y = 0; y < h; ++y)
+            for (int32_t y = 0; y < h; ++y) {
                 for (int32_t x = 0; x < w; ++x) {
                     const uint16_t v = Pattern(x, y);
-                    std::memcpy(static_cast<BYTE*>(locked.pixels) + ptrdiff_t(x) * locked.xPitch +
-                                    ptrdiff_t(y) * locked.yPitch,
-                                &v, 2);
+                    std::memcpy(
+                        static_cast<BYTE*>(locked.pixels) + ptrdiff_t(x) * locked.xPitch + ptrdiff_t(y) * locked.yPitch,
+                        &v, 2);
                 }
+            }
             ASSERT_EQ(back->UnlockPixels(), S_OK);
             ASSERT_EQ(display->ShowFrame(), S_OK);
             int wrong = 0;
-            for (int32_t y = 0; y < h; y += (y % 37 == 0 ? 1 : 5))
+            for (int32_t y = 0; y < h; y += (y % 37 == 0 ? 1 : 5)) {
                 for (int32_t x = 0; x < w; ++x) {
                     const PhysicalPoint p = ToPhysical(o, x, y, pw, ph);
-                    if (ReadPhysicalPixel(p.px, p.py) != Pattern(x, y) && ++wrong < 4)
+                    if (ReadPhysicalPixel(p.px, p.py) != Pattern(x, y) && ++wrong < 4) {
                         ADD_FAILURE() << "logical " << x << "," << y << " physical " << p.px << "," << p.py;
+                    }
                 }
+            }
             EXPECT_EQ(wrong, 0);
             // The display itself, read as a surface, shows the same logical image.
             COLORREF c = 0;
@@ -141,6 +158,7 @@ TEST_F(DisplayTest, PresentedPixelsLandAtTheirPhysicalPlace)
             EXPECT_EQ(c, WidenPixel(Pattern(w - 1, h - 1)));
             display->Close();
         }
+    }
 }
 
 // GAPI draws between a begin-draw made at open and after every frame, and an end-draw before every frame's
@@ -171,10 +189,11 @@ TEST_F(DisplayTest, GapiBeginEndPairing)
         EXPECT_EQ(Calls("BeginDraw"), c.begins);
         EXPECT_EQ(Calls("EndDraw"), c.ends);
         const std::vector<std::string>& calls = TestGapiCalls();
-        for (size_t i = 0; i + 1 < calls.size(); ++i)
+        for (size_t i = 0; i + 1 < calls.size(); ++i) {
             if (calls[i] == "EndDraw") {
                 EXPECT_EQ(calls[i + 1], "BeginDraw");
             }
+        }
         ASSERT_EQ(display->Close(), S_OK);
         EXPECT_EQ(Calls("EndDraw"), c.ends);
         EXPECT_EQ(Calls("CloseDisplay"), c.opens);
@@ -352,7 +371,7 @@ TEST_F(DisplayTest, SuspendResumeAndClosedStates)
 TEST_F(DisplayTest, StylusPointsAndKeysTurnWithTheOrientation)
 {
     const char* profiles[] = {"raw-240x320", "raw-240x320-rot90", "raw-240x320-rot180", "raw-240x320-rot270"};
-    for (const char* profile : profiles)
+    for (const char* profile : profiles) {
         for (int32_t requested : ORIENTATIONS) {
             SCOPED_TRACE(::testing::Message() << profile << " requested " << requested);
             Use(profile);
@@ -386,7 +405,7 @@ TEST_F(DisplayTest, StylusPointsAndKeysTurnWithTheOrientation)
             const int32_t cx = 50, cy = 60;
             const PhysicalPoint a = ToPhysical(requested, cx, cy, pw, ph);
             int sx = -1, sy = -1;
-            for (int y = 0; y < GetScreenHeight() && sx < 0; ++y)
+            for (int y = 0; y < GetScreenHeight() && sx < 0; ++y) {
                 for (int x = 0; x < GetScreenWidth(); ++x) {
                     int px, py;
                     if (ScreenToPhysical(x, y, &px, &py) && px == a.px && py == a.py) {
@@ -395,19 +414,23 @@ TEST_F(DisplayTest, StylusPointsAndKeysTurnWithTheOrientation)
                         break;
                     }
                 }
+            }
             ASSERT_GE(sx, 0);
             for (const auto& d : directions) {
                 const PhysicalPoint b = ToPhysical(requested, cx + d.dx, cy + d.dy, pw, ph);
                 int32_t expected = 0;
                 for (const auto& k : physicalKeys) {
                     int px, py;
-                    if (ScreenToPhysical(sx + k.dx, sy + k.dy, &px, &py) && px == b.px && py == b.py) expected = k.vk;
+                    if (ScreenToPhysical(sx + k.dx, sy + k.dy, &px, &py) && px == b.px && py == b.py) {
+                        expected = k.vk;
+                    }
                 }
                 EXPECT_EQ(d.entry, expected) << "direction " << d.dx << "," << d.dy;
             }
             EXPECT_EQ(keys.start, VK_RETURN);
             EXPECT_EQ(keys.actionA, 0xC1);
         }
+    }
 }
 
 TEST_F(DisplayTest, KeyListSpotChecks)

@@ -31,7 +31,9 @@ struct Model {
     uint16_t Get(int x, int y) const { return px[size_t(y) * w + x]; }
     void Put(int x, int y, uint16_t c, uint32_t opacity = 255)
     {
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+            return;
+        }
         if (clip.left < clip.right && clip.top < clip.bottom &&
             (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom)) {
             return;
@@ -40,12 +42,17 @@ struct Model {
     }
     void Weigh(int x, int y, uint16_t c, int weight)
     {
-        if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y) * w + x] = FieldBlend(Get(x, y), c, weight);
+        if (x >= 0 && y >= 0 && x < w && y < h) {
+            px[size_t(y) * w + x] = FieldBlend(Get(x, y), c, weight);
+        }
     }
     void Fill(RECT r, uint16_t c, uint32_t opacity = 255)
     {
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) Put(x, y, c, opacity);
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                Put(x, y, c, opacity);
+            }
+        }
     }
     // Bresenham in logical steps; a tie steps diagonally.
     void Line(int x1, int y1, int x2, int y2, uint16_t c, uint32_t opacity = 255)
@@ -58,7 +65,9 @@ struct Model {
             for (int k = 0; k < dy; ++k) {
                 Put(x, y, c, opacity);
                 y += sy;
-                if (e >= 0) x += sx, e -= 2 * dy;
+                if (e >= 0) {
+                    x += sx, e -= 2 * dy;
+                }
                 e += 2 * dx;
             }
         } else {
@@ -66,7 +75,9 @@ struct Model {
             for (int k = 0; k < dx; ++k) {
                 Put(x, y, c, opacity);
                 x += sx;
-                if (e >= 0) y += sy, e -= 2 * dx;
+                if (e >= 0) {
+                    y += sy, e -= 2 * dx;
+                }
                 e += 2 * dy;
             }
         }
@@ -75,7 +86,9 @@ struct Model {
     // The anti-aliased line (y1 < y2, not axis-aligned, not diagonal), with the weights of an opacity.
     void AntialiasedLine(int x1, int y1, int x2, int y2, uint16_t c, uint32_t o)
     {
-        auto main = [&](int cov) { return o == 255 ? (255 - cov) >> 3 : o == 128 ? (255 - cov) >> 4 : ((255 - cov) * int(o)) >> 11; };
+        auto main = [&](int cov) {
+            return o == 255 ? (255 - cov) >> 3 : o == 128 ? (255 - cov) >> 4 : ((255 - cov) * int(o)) >> 11;
+        };
         auto near = [&](int cov) {
             const int n = 255 - (cov ^ 0xFE);
             return o == 255 ? n >> 3 : o == 128 ? n >> 4 : (n * int(o)) >> 11;
@@ -90,13 +103,25 @@ struct Model {
         for (int k = 0; k < (steep ? dy : dx) - 1; ++k) {
             a += g;
             if (a >= 0x10000) {
-                if (steep) x += sx; else y += 1;
+                if (steep) {
+                    x += sx;
+                } else {
+                    y += 1;
+                }
                 a &= 0xFFFF;
             }
-            if (steep) y += 1; else x += sx;
+            if (steep) {
+                y += 1;
+            } else {
+                x += sx;
+            }
             const int cov = int(a >> 8);
             Weigh(x, y, c, main(cov));
-            if (steep) Weigh(x + sx, y, c, near(cov)); else Weigh(x, y + 1, c, near(cov));
+            if (steep) {
+                Weigh(x + sx, y, c, near(cov));
+            } else {
+                Weigh(x, y + 1, c, near(cov));
+            }
         }
         Weigh(x2, y2, c, end);
     }
@@ -105,7 +130,9 @@ struct Model {
         for (int sy = r.top; sy < r.bottom; ++sy) {
             for (int sx = r.left; sx < r.right; ++sx) {
                 const uint16_t p = s.Get(sx, sy);
-                if (p == key) continue;
+                if (p == key) {
+                    continue;
+                }
                 Put(x + sx - r.left, y + sy - r.top, fill ? *fill : p, opacity);
             }
         }
@@ -153,14 +180,18 @@ TEST_P(DrawModelTest, SequenceMatchesTheLogicalModel)
     std::mt19937 random(99);
     const uint16_t key = PackColour(MAGENTA);
     Model src(10, 7);
-    for (uint16_t& p : src.px) p = random() % 4 == 0 ? key : static_cast<uint16_t>(random());
+    for (uint16_t& p : src.px) {
+        p = random() % 4 == 0 ? key : static_cast<uint16_t>(random());
+    }
     Surface source(&context);
     ASSERT_TRUE(MakeSurface(source, 10, 7, src.px));
     source.SetTransparentColor(MAGENTA);
     Model alphaModel(10, 7);
     for (int i = 0; i < 70; ++i) {
         const int g = (i * 37) % 64;
-        alphaModel.px[i] = i % 9 == 0 ? 0 : i % 11 == 0 ? 0xFFFF : static_cast<uint16_t>((g >> 1) << 11 | g << 5 | (g >> 1));
+        alphaModel.px[i] = i % 9 == 0    ? 0
+                           : i % 11 == 0 ? 0xFFFF
+                                         : static_cast<uint16_t>((g >> 1) << 11 | g << 5 | (g >> 1));
     }
     Surface alpha(&context);
     ASSERT_TRUE(MakeSurface(alpha, 10, 7, alphaModel.px));
@@ -249,14 +280,19 @@ TEST_P(DrawModelTest, SequenceMatchesTheLogicalModel)
         for (int y = 0; y < 7; ++y) {
             for (int x = 0; x < 10; ++x) {
                 const uint16_t a = alphaModel.Get(x, y);
-                if (a == 0) continue;
+                if (a == 0) {
+                    continue;
+                }
                 const int g = (a >> 3) & 0xFC;
                 const int tx = at + x, ty = at / 2 + y;
-                if (tx < clip.left || tx >= clip.right || ty < clip.top || ty >= clip.bottom) continue;
+                if (tx < clip.left || tx >= clip.right || ty < clip.top || ty >= clip.bottom) {
+                    continue;
+                }
                 const uint16_t s = src.Get(x, y), d = model.Get(tx, ty);
                 uint16_t out;
-                if (o == 128) out = FieldBlend(d, s, (a >> 7) & 0xF);
-                else {
+                if (o == 128) {
+                    out = FieldBlend(d, s, (a >> 7) & 0xF);
+                } else {
                     const int l = o == 255 ? g : (g * int(o)) >> 8;
                     out = l >= 244 ? s : FieldBlend(d, s, l >> 3);
                 }
@@ -273,8 +309,12 @@ TEST_P(DrawModelTest, SequenceMatchesTheLogicalModel)
     BitmapFont font(&context);
     Model glyphs(12, 4, key);
     for (int y = 0; y < 4; ++y) {
-        for (int x : {1, 2, 3}) glyphs.px[y * 12 + x] = PackColour(RED) + uint16_t(y);
-        for (int x : {5, 6}) glyphs.px[y * 12 + x] = PackColour(GREEN) + uint16_t(x);
+        for (int x : {1, 2, 3}) {
+            glyphs.px[y * 12 + x] = PackColour(RED) + uint16_t(y);
+        }
+        for (int x : {5, 6}) {
+            glyphs.px[y * 12 + x] = PackColour(GREEN) + uint16_t(x);
+        }
         glyphs.px[y * 12 + 9] = y % 2 ? PackColour(WHITE) : key;
     }
     glyphs.px[9] = PackColour(BLUE);
@@ -286,12 +326,18 @@ TEST_P(DrawModelTest, SequenceMatchesTheLogicalModel)
     const char16_t* text = u"CAB A";
     for (int k = 0; text[k] != 0; ++k) {
         const int g = text[k] & 0xFF;
-        if (k > 0) pen += m.preOffset[g];
-        if (m.glyphWidth[g] == 0) continue;
+        if (k > 0) {
+            pen += m.preOffset[g];
+        }
+        if (m.glyphWidth[g] == 0) {
+            continue;
+        }
         model.Copy(4 + pen, 9, glyphs, {m.glyphX[g], 0, m.glyphX[g] + m.glyphWidth[g], m.glyphHeight}, key, nullptr,
                    255);
         pen += m.glyphWidth[g];
-        if (text[k + 1] != 0) pen += m.spacing + m.postOffset[g];
+        if (text[k + 1] != 0) {
+            pen += m.spacing + m.postOffset[g];
+        }
     }
     ExpectSame(target, model, "text");
 
@@ -300,14 +346,16 @@ TEST_P(DrawModelTest, SequenceMatchesTheLogicalModel)
     const RECT stretchSource = {3, 2, 7, 5};
     ASSERT_EQ(target.CopyImageTransformed(&stretchTarget, &source, &stretchSource, TRANSFORM_MIRROR_X, nullptr), S_OK);
     for (int i = 0; i < 6; ++i) {
-        for (int j = 0; j < 8; ++j) model.Put(1 + 7 - j, 1 + i, src.Get(3 + j / 2, 2 + i / 2));
+        for (int j = 0; j < 8; ++j) {
+            model.Put(1 + 7 - j, 1 + i, src.Get(3 + j / 2, 2 + i / 2));
+        }
     }
     ExpectSame(target, model, "stretch");
 
     // Rotations by 0 and 90 degrees of even-sized rectangles, about the target's middle: exact in every layout.
     TransformEffects turn;
     turn.rotation = 9000;
-    const RECT rotateSource = {1, 0, 9, 6};  // 8 x 6
+    const RECT rotateSource = {1, 0, 9, 6};     // 8 x 6
     const RECT rotateTarget = {12, 2, 18, 10};  // 6 x 8
     ASSERT_EQ(target.CopyImageTransformed(&rotateTarget, &source, &rotateSource, TRANSFORM_ROTATE, &turn), S_OK);
     for (int i = 0; i < 8; ++i) {
@@ -322,8 +370,11 @@ TEST_P(DrawModelTest, SequenceMatchesTheLogicalModel)
     const RECT identityTarget = {2, 8, 8, 14};
     const RECT identitySource = {4, 1, 10, 7};
     ASSERT_EQ(target.CopyImageTransformed(&identityTarget, &source, &identitySource, TRANSFORM_ROTATE, &turn), S_OK);
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) model.Put(2 + j, 8 + i, src.Get(4 + j, 1 + i));
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            model.Put(2 + j, 8 + i, src.Get(4 + j, 1 + i));
+        }
+    }
     ExpectSame(target, model, "rotations");
 
     // A whole-surface copy between two surfaces of the same size is one block.
@@ -338,7 +389,9 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, DrawModelTest,
                                             ::testing::Range(0, int(std::size(ORIENTATIONS)))),
                          [](const ::testing::TestParamInfo<std::tuple<int, int>>& paramInfo) {
                              std::string name = PITCH_PATTERNS[std::get<0>(paramInfo.param)].name;
-                             for (char& c : name) c = c == '+' ? 'P' : c == '-' ? 'M' : c;
+                             for (char& c : name) {
+                                 c = c == '+' ? 'P' : c == '-' ? 'M' : c;
+                             }
                              return name + "_o" + std::to_string(ORIENTATIONS[std::get<1>(paramInfo.param)]);
                          });
 

@@ -31,7 +31,9 @@ protected:
     int CountNot(uint16_t value)
     {
         int n = 0;
-        for (uint16_t p : LogicalPixels(target)) n += p != value;
+        for (uint16_t p : LogicalPixels(target)) {
+            n += p != value;
+        }
         return n;
     }
     GraphicsContext context;
@@ -52,8 +54,8 @@ TEST_F(DrawOpsTest, ClipLineCutsAtTheClipEdges)
         {15, 5, -5, 5, true, 9, 5, 0, 5},
         {-3, 4, 6, -5, true, 0, 1, 1, 0},
         {2, 3, 7, 8, true, 2, 3, 7, 8},
-        {-5, -1, 20, -3, false, 0, 0, 0, 0},    // both above the top edge
-        {12, 0, 14, 9, false, 0, 0, 0, 0},      // both right of it
+        {-5, -1, 20, -3, false, 0, 0, 0, 0},  // both above the top edge
+        {12, 0, 14, 9, false, 0, 0, 0, 0},    // both right of it
         {-12, 0, -2, 30, false, 0, 0, 0, 0},
         // Products beyond 32 bits.
         {-2000000000, 0, 2000000000, 9, true, 0, 4, 9, 4},
@@ -161,8 +163,8 @@ TEST_F(DrawOpsTest, OutlinesDrawEachPixelOnce)
     struct Case {
         RECT rect;
         int pixels;
-    } cases[] = {{{0, 0, 1, 5}, 5}, {{0, 0, 5, 1}, 5}, {{1, 1, 4, 4}, 8}, {{2, 2, 4, 4}, 4}, {{3, 3, 4, 4}, 1},
-                 {{6, 5, 2, 1}, 12}};
+    } cases[] = {{{0, 0, 1, 5}, 5}, {{0, 0, 5, 1}, 5}, {{1, 1, 4, 4}, 8},
+                 {{2, 2, 4, 4}, 4}, {{3, 3, 4, 4}, 1}, {{6, 5, 2, 1}, 12}};
     for (const Case& c : cases) {
         ASSERT_EQ(target.FillRectangle(nullptr, 0xFFFFFF, 0, nullptr), S_OK);
         ASSERT_EQ(target.DrawRectangle(&c.rect, 0x000000, DRAW_OPACITY, &half), S_OK);
@@ -211,7 +213,8 @@ TEST_F(DrawOpsTest, ClipAndBoundsEdges)
             ASSERT_EQ(target.SetClipRect(nullptr), S_OK);
         }
         EXPECT_EQ(target.FillRectangle(&huge, 0, 0, nullptr), expected);
-        EXPECT_EQ(target.CopyImage(INT32_MAX - 1, 0, &source, nullptr, 0, nullptr), clipped ? S_OK : FW_E_OUT_OF_BOUNDS);
+        EXPECT_EQ(target.CopyImage(INT32_MAX - 1, 0, &source, nullptr, 0, nullptr),
+                  clipped ? S_OK : FW_E_OUT_OF_BOUNDS);
         // The clip cuts the destination to the surface, leaving a source rectangle wider than the source.
         EXPECT_EQ(target.CopyImage(INT32_MIN, INT32_MIN, &source, &huge, 0, nullptr), FW_E_OUT_OF_BOUNDS);
         EXPECT_EQ(target.CopyImageWithAlpha(INT32_MAX - 1, 3, &source, nullptr, &source, nullptr, 0, nullptr),
@@ -228,14 +231,18 @@ TEST_F(DrawOpsTest, ClipAndBoundsEdges)
     Surface odd(&context);
     ASSERT_EQ(odd.Create(0, 5, 3), S_OK);
     ASSERT_EQ(odd.FillRectangle(nullptr, 0x0000F8, 0, nullptr), S_OK);
-    for (uint32_t i = 0; i < odd.descriptor.bufferBytes / 2; ++i) EXPECT_EQ(odd.pixels[i], 0xF800) << i;
+    for (uint32_t i = 0; i < odd.descriptor.bufferBytes / 2; ++i) {
+        EXPECT_EQ(odd.pixels[i], 0xF800) << i;
+    }
 }
 
 TEST_F(DrawOpsTest, CopyRouting)
 {
     Surface source(&context);
     std::vector<uint16_t> pixels(20 * 20);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>(i | 1);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<uint16_t>(i | 1);
+    }
     ASSERT_TRUE(MakeSurface(source, 20, 20, pixels));
     source.SetTransparentColor(0xFF00FF);
 
@@ -278,9 +285,13 @@ protected:
         const char* body = "..WW.WWW.W..";
         std::vector<uint16_t> strip(12 * 3, key);
         for (int x = 0; x < 12; ++x) {
-            if (marker[x] == 'W') strip[x] = 0xFFFF;
+            if (marker[x] == 'W') {
+                strip[x] = 0xFFFF;
+            }
             for (int y = 1; y < 3; ++y) {
-                if (body[x] == 'W') strip[y * 12 + x] = static_cast<uint16_t>(ink + y);
+                if (body[x] == 'W') {
+                    strip[y * 12 + x] = static_cast<uint16_t>(ink + y);
+                }
             }
         }
         ASSERT_TRUE(MakeSurface(font, 12, 3, strip));
@@ -293,7 +304,9 @@ protected:
     {
         std::string out;
         const std::vector<uint16_t> all = LogicalPixels(target);
-        for (int x = 0; x < 30; ++x) out += all[30 + x] != 0 ? 'x' : '.';
+        for (int x = 0; x < 30; ++x) {
+            out += all[30 + x] != 0 ? 'x' : '.';
+        }
         return out;
     }
     BitmapFont font{&context};
@@ -316,7 +329,7 @@ TEST_F(TextDrawTest, PenPositionsAndAlignment)
         {u"BA", 3, 0, "...xxx.xx....................."},  // A's pre offset counts after the first character
         {u"AB", 10, TEXT_RIGHT | TEXT_CENTER, "....xx.xxx...................."},
         {u"AB", 10, TEXT_CENTER, ".......xx.xxx................."},
-        {u"AzB", 0, 0, "xx.xxx........................"},  // a character without a glyph has no width
+        {u"AzB", 0, 0, "xx.xxx........................"},     // a character without a glyph has no width
         {u"\u0141", 0, 0, ".............................."},  // 0x141: the glyph of its low byte (0x41 'A')
     };
     for (const Case& c : cases) {

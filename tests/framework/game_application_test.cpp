@@ -36,8 +36,12 @@ public:
         flagsSeen.push_back(flags);
         widths.push_back(draw->GetWidth());
         log.push_back("Frame");
-        if (onFrame) onFrame(frames);
-        if (frames >= lastFrame) Quit();
+        if (onFrame) {
+            onFrame(frames);
+        }
+        if (frames >= lastFrame) {
+            Quit();
+        }
         return frames == failingFrame ? E_FAIL : S_OK;
     }
     HRESULT OnExit() override { return Note("OnExit", S_OK); }
@@ -72,7 +76,9 @@ private:
     HRESULT Note(const std::string& what, HRESULT result, const std::function<void()>& then = nullptr)
     {
         log.push_back(what);
-        if (then) then();
+        if (then) {
+            then();
+        }
         return result;
     }
     HRESULT Point(const char* what, int32_t x, int32_t y)
@@ -111,10 +117,7 @@ AppConfig TestConfig()
 
 class GameApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Use("pocketpc-240x320");
-    }
+    void SetUp() override { Use("pocketpc-240x320"); }
     void Use(const char* profile)
     {
         device.reset();
@@ -135,7 +138,9 @@ protected:
     std::string Boxes()
     {
         std::string all;
-        for (const RecordedMessageBox& box : TestMessageBoxes()) all += box.caption + ": " + box.text + "|";
+        for (const RecordedMessageBox& box : TestMessageBoxes()) {
+            all += box.caption + ": " + box.text + "|";
+        }
         return all;
     }
     std::unique_ptr<harness::HeadlessDevice> device;
@@ -151,12 +156,21 @@ TEST_F(GameApplicationTest, RunOrderAndHookFailures)
         int failingFrame;
         Log log;
     } cases[] = {
-        {"orderly", S_OK, S_OK, S_OK, -1,
+        {"orderly",
+         S_OK,
+         S_OK,
+         S_OK,
+         -1,
          {"OnInit", "CreateResources", "RestoreResources", "Frame", "Frame", "Frame", "OnExit"}},
         {"init fails", E_FAIL, S_OK, S_OK, -1, {"OnInit", "OnExit"}},
         {"create fails", S_OK, E_FAIL, S_OK, -1, {"OnInit", "CreateResources", "OnExit"}},
         {"restore fails", S_OK, S_OK, E_FAIL, -1, {"OnInit", "CreateResources", "RestoreResources", "OnExit"}},
-        {"frame fails", S_OK, S_OK, S_OK, 2, {"OnInit", "CreateResources", "RestoreResources", "Frame", "Frame", "OnExit"}},
+        {"frame fails",
+         S_OK,
+         S_OK,
+         S_OK,
+         2,
+         {"OnInit", "CreateResources", "RestoreResources", "Frame", "Frame", "OnExit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +202,8 @@ TEST_F(GameApplicationTest, StartFailuresAndTheirErrorBoxes)
         HRESULT result;
         std::string boxes;
     } cases[] = {
-        {"bad depth", "pocketpc-240x320", 8, 1, E_INVALIDARG, "Error: Could not open display.\nError code=0x80070057.|"},
+        {"bad depth", "pocketpc-240x320", 8, 1, E_INVALIDARG,
+         "Error: Could not open display.\nError code=0x80070057.|"},
         {"no gx.dll", "nogx", 0, 1, FW_E_NO_GAPI,
          "Error: Missing or incorrect file: \"gx.dll\". Please copy this file to the \\windows folder on this "
          "device.|"},
@@ -303,8 +318,8 @@ TEST_F(GameApplicationTest, WindowProcRouting)
         EXPECT_TRUE(app.IsQuitRequested());
     };
     EXPECT_EQ(app.Run(), S_OK);
-    const Log expected = {"KeyDown 38 up 38", "KeyUp 132 up 38", "Down -5,7", "Up 10,20",
-                          "Double 1,2", "Move 3,4", "Down 239,319"};
+    const Log expected = {"KeyDown 38 up 38", "KeyUp 132 up 38", "Down -5,7",   "Up 10,20",
+                          "Double 1,2",       "Move 3,4",        "Down 239,319"};
     EXPECT_EQ(during, expected);
 }
 
@@ -344,7 +359,9 @@ TEST_F(GameApplicationTest, SuspendAndResumeCycle)
     };
     bool checkedWhileSuspended = false;
     app.onFrame = [&](int frame) {
-        if (frame == 2) app.WindowProc(app.GetWindow(), WM_ACTIVATE, WA_INACTIVE, 0);
+        if (frame == 2) {
+            app.WindowProc(app.GetWindow(), WM_ACTIVATE, WA_INACTIVE, 0);
+        }
         if (frame == 4) {
             // The first frame after resuming (the step that posted the suspend message still drew frame 3).
             checkedWhileSuspended = true;
@@ -358,8 +375,9 @@ TEST_F(GameApplicationTest, SuspendAndResumeCycle)
     };
     EXPECT_EQ(app.Run(), S_OK);
     EXPECT_TRUE(checkedWhileSuspended);
-    const Log expected = {"OnInit", "CreateResources", "RestoreResources", "Frame", "Frame", "Frame", "OnSuspend",
-                          "OnResume", "Frame", "Frame", "Frame", "OnExit"};
+    const Log expected = {"OnInit", "CreateResources", "RestoreResources", "Frame", "Frame",
+                          "Frame",  "OnSuspend",       "OnResume",         "Frame", "Frame",
+                          "Frame",  "OnExit"};
     EXPECT_EQ(app.log, expected);
     ASSERT_EQ(app.flagsSeen.size(), 6u);
     EXPECT_EQ(app.flagsSeen[3] & FRAME_AFTER_IDLE, 0u);
@@ -391,7 +409,9 @@ TEST_F(GameApplicationTest, LateAndSkippedFrames)
     app.lastFrame = 4;
     int endDraws = 0;
     app.onFrame = [&](int frame) {
-        if (frame == 1) TestAdvanceClock(50);
+        if (frame == 1) {
+            TestAdvanceClock(50);
+        }
         if (frame == 2) {
             endDraws = GapiCalls("EndDraw");
             app.SkipFrames(2);
@@ -412,11 +432,14 @@ TEST_F(GameApplicationTest, DisplayModeChangeInTheLoop)
     const AppConfig config = TestConfig();
     RecordingApp app(&config);
     app.onFrame = [&](int frame) {
-        if (frame == 1) app.SetDisplayMode(ORIENTATION_90);
+        if (frame == 1) {
+            app.SetDisplayMode(ORIENTATION_90);
+        }
     };
     EXPECT_EQ(app.Run(), S_OK);
-    const Log expected = {"OnInit", "CreateResources", "RestoreResources", "Frame", "CreateResources",
-                          "RestoreResources", "Frame", "Frame", "OnExit"};
+    const Log expected = {"OnInit", "CreateResources", "RestoreResources",
+                          "Frame",  "CreateResources", "RestoreResources",
+                          "Frame",  "Frame",           "OnExit"};
     EXPECT_EQ(app.log, expected);
     EXPECT_EQ(app.widths, (std::vector<int32_t>{240, 320, 320}));
 
@@ -424,7 +447,9 @@ TEST_F(GameApplicationTest, DisplayModeChangeInTheLoop)
     Use("pocketpc-240x320");
     RecordingApp failing(&config);
     failing.onFrame = [&](int frame) {
-        if (frame == 1) failing.SetDisplayMode(16);
+        if (frame == 1) {
+            failing.SetDisplayMode(16);
+        }
     };
     EXPECT_EQ(failing.Run(), S_OK);
     EXPECT_EQ(failing.log, (Log{"OnInit", "CreateResources", "RestoreResources", "Frame", "OnExit"}));

@@ -13,7 +13,10 @@ namespace {
 
 // A reference blend written with field arithmetic: Xbase + floor((Xtop - Xbase) * w / 32), floor towards minus
 // infinity for a negative step.
-int FloorDiv32(int v) { return v >= 0 ? v / 32 : -((-v + 31) / 32); }
+int FloorDiv32(int v)
+{
+    return v >= 0 ? v / 32 : -((-v + 31) / 32);
+}
 
 uint16_t FieldBlend(uint16_t base, uint16_t top, int w)
 {
@@ -42,12 +45,19 @@ uint16_t FieldHalf(uint16_t p, uint16_t q)
 // What a loop of a kind does to target pixel d drawn with colour c.
 uint16_t Draw(int kind, uint16_t d, uint16_t c, uint32_t opacity)
 {
-    if (kind == OPACITY_OPAQUE) return c;
-    if (kind == OPACITY_HALF) return FieldHalf(c, d);
+    if (kind == OPACITY_OPAQUE) {
+        return c;
+    }
+    if (kind == OPACITY_HALF) {
+        return FieldHalf(c, d);
+    }
     return FieldBlend(d, c, static_cast<int>(opacity >> 3));
 }
 
-uint32_t OpacityOf(int kind) { return kind == OPACITY_OPAQUE ? 255u : kind == OPACITY_HALF ? 128u : 200u; }
+uint32_t OpacityOf(int kind)
+{
+    return kind == OPACITY_OPAQUE ? 255u : kind == OPACITY_HALF ? 128u : 200u;
+}
 
 class PixelLoopsTest : public ::testing::Test {
 protected:
@@ -138,9 +148,13 @@ TEST_F(PixelLoopsTest, BresenhamTakesTheDiagonalOnATie)
         Grid grid;
         set->bresenhamLine[OPACITY_OPAQUE](255, 0xFFFF, grid.At(c.x1, c.y1), c.x1, c.y1, c.x2, c.y2, 1, Grid::pitch);
         int drawn = 0;
-        for (uint16_t p : grid.pixels) drawn += p != 0;
+        for (uint16_t p : grid.pixels) {
+            drawn += p != 0;
+        }
         EXPECT_EQ(drawn, static_cast<int>(c.pixels.size()));
-        for (auto [x, y] : c.pixels) EXPECT_EQ(grid.Get(x, y), 0xFFFF) << x << "," << y;
+        for (auto [x, y] : c.pixels) {
+            EXPECT_EQ(grid.Get(x, y), 0xFFFF) << x << "," << y;
+        }
     }
 }
 
@@ -153,25 +167,44 @@ TEST_F(PixelLoopsTest, AntialiasedLineWeights)
         int x2, y2;
         std::vector<std::tuple<int, int, int>> weights;  // x, y, weight; every other pixel stays black
     } cases[] = {
-        {OPACITY_OPAQUE, 255, 4, 2, {{0, 0, 31}, {1, 0, 15}, {1, 1, 16}, {2, 1, 31}, {3, 1, 15}, {3, 2, 16}, {4, 2, 31}}},
+        {OPACITY_OPAQUE,
+         255,
+         4,
+         2,
+         {{0, 0, 31}, {1, 0, 15}, {1, 1, 16}, {2, 1, 31}, {3, 1, 15}, {3, 2, 16}, {4, 2, 31}}},
         {OPACITY_OPAQUE, 255, 4, 4, {{0, 0, 31}, {1, 1, 31}, {2, 2, 31}, {3, 3, 31}, {4, 4, 31}}},
         {OPACITY_HALF, 128, 4, 4, {{0, 0, 16}, {1, 1, 16}, {2, 2, 16}, {3, 3, 16}, {4, 4, 16}}},
         {OPACITY_WEIGHTED,
          200,
          5,
          2,
-         {{0, 0, 25}, {1, 0, 14}, {1, 1, 10}, {2, 0, 4}, {2, 1, 20}, {3, 1, 19}, {3, 2, 4}, {4, 1, 9}, {4, 2, 14},
+         {{0, 0, 25},
+          {1, 0, 14},
+          {1, 1, 10},
+          {2, 0, 4},
+          {2, 1, 20},
+          {3, 1, 19},
+          {3, 2, 4},
+          {4, 1, 9},
+          {4, 2, 14},
           {5, 2, 25}}},
-        {OPACITY_OPAQUE, 255, 2, 4, {{0, 0, 31}, {0, 1, 15}, {1, 1, 16}, {1, 2, 31}, {1, 3, 15}, {2, 3, 16}, {2, 4, 31}}},
+        {OPACITY_OPAQUE,
+         255,
+         2,
+         4,
+         {{0, 0, 31}, {0, 1, 15}, {1, 1, 16}, {1, 2, 31}, {1, 3, 15}, {2, 3, 16}, {2, 4, 31}}},
     };
     for (const Case& c : cases) {
         Grid grid;
         set->antialiasedLine[c.kind](c.opacity, 0xFFFF, grid.At(0, 0), 0, 0, c.x2, c.y2, 1, Grid::pitch);
         Grid expected;
-        for (auto [x, y, w] : c.weights) *expected.At(x, y) = BlendWeighted(0, 0xFFFF, w);
+        for (auto [x, y, w] : c.weights) {
+            *expected.At(x, y) = BlendWeighted(0, 0xFFFF, w);
+        }
         for (int y = -2; y < Grid::size + 2; ++y) {
             for (int x = -2; x < Grid::size + 2; ++x) {
-                ASSERT_EQ(grid.Get(x, y), expected.Get(x, y)) << "to " << c.x2 << "," << c.y2 << " at " << x << "," << y;
+                ASSERT_EQ(grid.Get(x, y), expected.Get(x, y))
+                    << "to " << c.x2 << "," << c.y2 << " at " << x << "," << y;
             }
         }
     }
@@ -186,7 +219,9 @@ TEST_F(PixelLoopsTest, FillsTouchExactlyTheRectangle)
             for (int rows = 1; rows <= 3; ++rows) {
                 for (int width = 0; width <= 40; ++width) {
                     std::vector<uint16_t> buffer(pitch * 5);
-                    for (uint16_t& p : buffer) p = RandomPixel();
+                    for (uint16_t& p : buffer) {
+                        p = RandomPixel();
+                    }
                     const std::vector<uint16_t> before = buffer;
                     set->fill[kind](OpacityOf(kind), 0x07E0, buffer.data() + pitch + 2 + start, width, rows, pitch);
                     for (int i = 0; i < pitch * 5; ++i) {
@@ -208,7 +243,9 @@ int CopyGroup(const void* target, const void* source)
 {
     const bool t = (reinterpret_cast<uintptr_t>(target) & 2) == 0;
     const bool s = (reinterpret_cast<uintptr_t>(source) & 2) == 0;
-    if (t == s) return ALIGN_SAME_PARITY;
+    if (t == s) {
+        return ALIGN_SAME_PARITY;
+    }
     return t ? ALIGN_SOURCE_ODD : ALIGN_TARGET_ODD;
 }
 
@@ -224,8 +261,12 @@ TEST_F(PixelLoopsTest, CopiesMatchThePerPixelModel)
                 for (int kind = 0; kind < OPACITY_KIND_COUNT; ++kind) {
                     for (int width = 1; width <= 35; ++width) {
                         std::vector<uint16_t> source(pitch * 3), target(pitch * 3);
-                        for (uint16_t& p : source) p = (random() % 3 == 0) ? key : RandomPixel();
-                        for (uint16_t& p : target) p = RandomPixel();
+                        for (uint16_t& p : source) {
+                            p = (random() % 3 == 0) ? key : RandomPixel();
+                        }
+                        for (uint16_t& p : target) {
+                            p = RandomPixel();
+                        }
                         // The pairs the keyed loops must split: (key, x), (x, key), (key, key), and a plain 0, 1.
                         source[sourceX] = key;
                         source[sourceX + 1] = 0x1234;
@@ -243,8 +284,8 @@ TEST_F(PixelLoopsTest, CopiesMatchThePerPixelModel)
                             if (row < 2 && x >= 0 && x < width) {
                                 const uint16_t sp = source[row * pitch + sourceX + x];
                                 if (mode == COLOUR_PLAIN || sp != key) {
-                                    expected = Draw(kind, before[i], mode == COLOUR_KEYED_FILL ? fill : sp,
-                                                    OpacityOf(kind));
+                                    expected =
+                                        Draw(kind, before[i], mode == COLOUR_KEYED_FILL ? fill : sp, OpacityOf(kind));
                                 }
                             }
                             ASSERT_EQ(target[i], expected) << "tx " << targetX << " sx " << sourceX << " mode " << mode
@@ -262,8 +303,12 @@ int AlphaGroup(const void* target, const void* source, const void* alpha)
     const bool t = (reinterpret_cast<uintptr_t>(target) & 2) == 0;
     const bool s = (reinterpret_cast<uintptr_t>(source) & 2) == 0;
     const bool a = (reinterpret_cast<uintptr_t>(alpha) & 2) == 0;
-    if (t == s && s == a) return ALIGN_SAME_PARITY;
-    if (!t && s && a) return ALIGN_TARGET_ODD;
+    if (t == s && s == a) {
+        return ALIGN_SAME_PARITY;
+    }
+    if (!t && s && a) {
+        return ALIGN_TARGET_ODD;
+    }
     return ALIGN_MIXED;
 }
 
@@ -321,12 +366,15 @@ TEST_F(PixelLoopsTest, StretchSamplesByTheStep)
     } cases[] = {{2, 4, {0, 0, 1, 1}}, {3, 2, {0, 1}}, {4, 4, {0, 1, 2, 3}}, {1, 3, {0, 0, 0}}, {5, 2, {0, 2}}};
     for (const Case& c : cases) {
         std::vector<uint16_t> source(c.sourceWidth);
-        for (int i = 0; i < c.sourceWidth; ++i) source[i] = static_cast<uint16_t>(i);
+        for (int i = 0; i < c.sourceWidth; ++i) {
+            source[i] = static_cast<uint16_t>(i);
+        }
         std::vector<uint16_t> target(c.targetWidth + 1, 0xAAAA);
         const int32_t step = static_cast<int32_t>(c.sourceWidth * 65536.0 / c.targetWidth);
         set->stretch[COLOUR_PLAIN][OPACITY_OPAQUE](NO_COLOUR_KEY, 0, 255, target.data(), source.data(), c.targetWidth,
                                                    1, c.sourceWidth, 1, 1, 0, 0, step, 65536);
-        EXPECT_EQ(std::vector<uint16_t>(target.begin(), target.end() - 1), c.reads) << c.sourceWidth << "->" << c.targetWidth;
+        EXPECT_EQ(std::vector<uint16_t>(target.begin(), target.end() - 1), c.reads)
+            << c.sourceWidth << "->" << c.targetWidth;
         EXPECT_EQ(target.back(), 0xAAAA);
     }
     // Rows step the same way, and a negative inner pitch mirrors.
@@ -342,7 +390,9 @@ TEST_F(PixelLoopsTest, StretchSamplesByTheStep)
 TEST_F(PixelLoopsTest, RotationMapsAboutTheCentre)
 {
     std::vector<uint16_t> source(16);
-    for (int i = 0; i < 16; ++i) source[i] = static_cast<uint16_t>(100 + i);
+    for (int i = 0; i < 16; ++i) {
+        source[i] = static_cast<uint16_t>(100 + i);
+    }
     auto rotate = [&](int32_t sn, int32_t cs, int w, int h, std::vector<uint16_t>& target) {
         set->rotate[COLOUR_PLAIN][OPACITY_OPAQUE](NO_COLOUR_KEY, 0, 255, sn, cs, target.data(), source.data(),
                                                   (w >> 1) << 16, (h >> 1) << 16, w, h, w, h, 1, w, 1, w);
@@ -355,11 +405,15 @@ TEST_F(PixelLoopsTest, RotationMapsAboutTheCentre)
     std::fill(target.begin(), target.end(), 0);
     rotate(-65536, 0, 4, 4, target);
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(target[i * 4 + j], source[(3 - j) * 4 + i]) << j << "," << i;
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(target[i * 4 + j], source[(3 - j) * 4 + i]) << j << "," << i;
+        }
     }
 
     // 3 x 2: the samples shift by one pixel along the odd axis and the last column stays untouched.
-    for (int i = 0; i < 6; ++i) source[i] = static_cast<uint16_t>(200 + i);
+    for (int i = 0; i < 6; ++i) {
+        source[i] = static_cast<uint16_t>(200 + i);
+    }
     std::vector<uint16_t> odd(6, 0);
     set->rotate[COLOUR_PLAIN][OPACITY_OPAQUE](NO_COLOUR_KEY, 0, 255, 0, 65536, odd.data(), source.data(), 1 << 16,
                                               1 << 16, 3, 2, 3, 2, 1, 3, 1, 3);
@@ -367,10 +421,12 @@ TEST_F(PixelLoopsTest, RotationMapsAboutTheCentre)
 
     // A tiny zoom on a wide row: the 64-bit accumulators never wrap into a sample.
     std::vector<uint16_t> wide(4000, 0);
-    set->rotate[COLOUR_PLAIN][OPACITY_OPAQUE](NO_COLOUR_KEY, 0, 255, 0x7FFFFFFF, 0x7FFFFFFF, wide.data(),
-                                              source.data(), 2000 << 16, 0, 4000, 1, 4, 4, 1, 4000, 1, 4);
+    set->rotate[COLOUR_PLAIN][OPACITY_OPAQUE](NO_COLOUR_KEY, 0, 255, 0x7FFFFFFF, 0x7FFFFFFF, wide.data(), source.data(),
+                                              2000 << 16, 0, 4000, 1, 4, 4, 1, 4000, 1, 4);
     int drawn = 0;
-    for (uint16_t p : wide) drawn += p != 0;
+    for (uint16_t p : wide) {
+        drawn += p != 0;
+    }
     EXPECT_EQ(drawn, 0);
 }
 
@@ -382,7 +438,9 @@ TEST_F(PixelLoopsTest, RotationMatchesPixelByPixelSampling)
 {
     const int si = 5, so = 4;
     std::vector<uint16_t> source(si * so);
-    for (int i = 0; i < si * so; ++i) source[i] = static_cast<uint16_t>(0x1041 * (i + 1));
+    for (int i = 0; i < si * so; ++i) {
+        source[i] = static_cast<uint16_t>(0x1041 * (i + 1));
+    }
     const uint16_t key = source[7], fill = 0xF81F;
     struct Case {
         const char* name;
@@ -412,7 +470,9 @@ TEST_F(PixelLoopsTest, RotationMatchesPixelByPixelSampling)
                 const uint32_t opacity = OpacityOf(kind);
                 const uint32_t k = mode == COLOUR_KEYED || mode == COLOUR_KEYED_FILL ? key : NO_COLOUR_KEY;
                 std::vector<uint16_t> before(size_t(c.ti) * c.to);
-                for (uint16_t& p : before) p = RandomPixel();
+                for (uint16_t& p : before) {
+                    p = RandomPixel();
+                }
                 // Target and source walks as the copy operation hands them over.
                 const ptrdiff_t tStart = c.mirrorTarget ? ptrdiff_t(before.size()) - 1 : 0;
                 const int32_t tInner = c.mirrorTarget ? -1 : 1, tOuter = c.mirrorTarget ? -c.ti : c.ti;
@@ -427,9 +487,13 @@ TEST_F(PixelLoopsTest, RotationMatchesPixelByPixelSampling)
                     const int64_t kk = (c.cv >> 8) - (int64_t(i) << 8);
                     int64_t u = u0 + (sn >> 8) * kk, v = v0 - (cs >> 8) * kk;
                     for (int j = 0; j < c.ti; ++j, u += cs, v += sn) {
-                        if (u < 0 || v < 0 || (u >> 16) >= si || (v >> 16) >= so) continue;
+                        if (u < 0 || v < 0 || (u >> 16) >= si || (v >> 16) >= so) {
+                            continue;
+                        }
                         const uint16_t sp = source[sStart + sInner * (u >> 16) + sOuter * (v >> 16)];
-                        if (k == sp) continue;
+                        if (k == sp) {
+                            continue;
+                        }
                         uint16_t& d = expected[tStart + ptrdiff_t(i) * tOuter + ptrdiff_t(j) * tInner];
                         d = Draw(kind, d, mode == COLOUR_PLAIN || mode == COLOUR_KEYED ? sp : fill, opacity);
                     }

@@ -54,22 +54,24 @@ void WriteLogical(Surface& s, const std::vector<uint16_t>& model)
 {
     LockedPixels locked{};
     ASSERT_EQ(s.LockPixels(&locked), S_OK);
-    for (int32_t y = 0; y < locked.height; ++y)
+    for (int32_t y = 0; y < locked.height; ++y) {
         for (int32_t x = 0; x < locked.width; ++x) {
             BYTE* p = static_cast<BYTE*>(locked.pixels) + ptrdiff_t(x) * locked.xPitch + ptrdiff_t(y) * locked.yPitch;
             std::memcpy(p, &model[size_t(y) * size_t(locked.width) + size_t(x)], 2);
         }
+    }
     ASSERT_EQ(s.UnlockPixels(), S_OK);
 }
 
 void ExpectLogical(const Surface& s, const std::vector<uint16_t>& model)
 {
-    for (int32_t y = 0; y < s.GetHeight(); ++y)
+    for (int32_t y = 0; y < s.GetHeight(); ++y) {
         for (int32_t x = 0; x < s.GetWidth(); ++x) {
             COLORREF c = 0;
             ASSERT_EQ(s.ReadPixel(x, y, &c), S_OK);
             ASSERT_EQ(c, WidenPixel(model[size_t(y) * size_t(s.GetWidth()) + size_t(x)])) << x << "," << y;
         }
+    }
 }
 
 class SurfaceTest : public ::testing::Test {
@@ -88,8 +90,8 @@ protected:
 TEST_F(SurfaceTest, LayoutsMapLogicalPixelsLikeTheDisplay)
 {
     const int32_t sizes[][2] = {{5, 3}, {4, 6}, {1, 1}, {30, 44}};
-    for (const Pitches& p : PITCH_PATTERNS)
-        for (int32_t o : ORIENTATIONS)
+    for (const Pitches& p : PITCH_PATTERNS) {
+        for (int32_t o : ORIENTATIONS) {
             for (const auto& size : sizes) {
                 SCOPED_TRACE(::testing::Message() << p.name << " o" << o << " " << size[0] << "x" << size[1]);
                 OpenState(context, p.cbxPitch, p.cbyPitch, o);
@@ -99,7 +101,7 @@ TEST_F(SurfaceTest, LayoutsMapLogicalPixelsLikeTheDisplay)
                 EXPECT_EQ(d.layoutOrientation, o);
                 const int64_t count = d.bufferBytes / 2;
                 std::vector<bool> seen(size_t(count), false);
-                for (int32_t y = 0; y < size[1]; ++y)
+                for (int32_t y = 0; y < size[1]; ++y) {
                     for (int32_t x = 0; x < size[0]; ++x) {
                         const int64_t i = s.PixelIndex(x, y);
                         ASSERT_GE(i, 0);
@@ -107,6 +109,7 @@ TEST_F(SurfaceTest, LayoutsMapLogicalPixelsLikeTheDisplay)
                         ASSERT_FALSE(seen[size_t(i)]);
                         seen[size_t(i)] = true;
                     }
+                }
                 SurfaceDescriptor shown{};
                 shown.width = d.width;
                 shown.height = d.height;
@@ -122,6 +125,8 @@ TEST_F(SurfaceTest, LayoutsMapLogicalPixelsLikeTheDisplay)
                     EXPECT_EQ((a < b ? a : b) % 2, 0) << "row " << r;
                 }
             }
+        }
+    }
 }
 
 TEST_F(SurfaceTest, LayoutExamples)
@@ -155,14 +160,17 @@ TEST_F(SurfaceTest, LayoutExamples)
 TEST_F(SurfaceTest, LogicalImageSurvivesLockAndGdiAccessInEveryLayout)
 {
     harness::HeadlessDevice device;
-    for (const Pitches& p : PITCH_PATTERNS)
+    for (const Pitches& p : PITCH_PATTERNS) {
         for (int32_t o : ORIENTATIONS) {
             SCOPED_TRACE(::testing::Message() << p.name << " o" << o);
             OpenState(context, p.cbxPitch, p.cbyPitch, o);
             const int32_t w = 5, h = 3;
             std::vector<uint16_t> model(size_t(w * h));
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) model[size_t(y * w + x)] = ModelPixel(x, y);
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x) {
+                    model[size_t(y * w + x)] = ModelPixel(x, y);
+                }
+            }
             Surface s(&context);
             ASSERT_EQ(s.Create(0, w, h), S_OK);
             WriteLogical(s, model);
@@ -174,8 +182,11 @@ TEST_F(SurfaceTest, LogicalImageSurvivesLockAndGdiAccessInEveryLayout)
             // The DIB holds the image upright, top row first, rows of the even width.
             uint16_t* bits = static_cast<uint16_t*>(s.gdiBits);
             ASSERT_NE(bits, nullptr);
-            for (int32_t y = 0; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) ASSERT_EQ(bits[y * 6 + x], model[size_t(y * w + x)]);
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x) {
+                    ASSERT_EQ(bits[y * 6 + x], model[size_t(y * w + x)]);
+                }
+            }
             COLORREF c;
             EXPECT_EQ(s.ReadPixel(0, 0, &c), FW_E_LOCKED);
             bits[2 * 6 + 4] = 0xF81F;
@@ -183,6 +194,7 @@ TEST_F(SurfaceTest, LogicalImageSurvivesLockAndGdiAccessInEveryLayout)
             ASSERT_EQ(s.EndGdiAccess(dc), S_OK);
             ExpectLogical(s, model);
         }
+    }
     EXPECT_EQ(TestGdiObjectCount(), 0);
 }
 
@@ -192,7 +204,9 @@ TEST_F(SurfaceTest, CreateKeepsOrReplacesStorage)
     s.SetTransparentColor(0xFF00FF);
     ASSERT_EQ(s.Create(SURFACE_CLEAR, 3, 5), S_OK);
     EXPECT_EQ(s.descriptor.bufferBytes, 48u);
-    for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(s.pixels[i], 0);
+    for (uint32_t i = 0; i < 24; ++i) {
+        EXPECT_EQ(s.pixels[i], 0);
+    }
     const RECT clip{1, 1, 2, 2};
     ASSERT_EQ(s.SetClipRect(&clip), S_OK);
 
@@ -235,9 +249,7 @@ TEST_F(SurfaceTest, CreateRefusals)
         {0x208, 4, 4, E_INVALIDARG, true},   // no-draw video memory
         {0x10, 4, 4, E_INVALIDARG, true},    // a bit outside the create flags
         {0x1000, 4, 4, E_INVALIDARG, true},  // a state bit
-        {0, -1, 4, E_INVALIDARG, true},
-        {0, 4, 0, E_INVALIDARG, true},
-        {0, 65535, 2, E_INVALIDARG, true},
+        {0, -1, 4, E_INVALIDARG, true},         {0, 4, 0, E_INVALIDARG, true}, {0, 65535, 2, E_INVALIDARG, true},
         {0x200, 8, 8, FW_E_UNSUPPORTED, false},  // video memory is never made; the old storage is gone first
     };
     for (const Case& c : cases) {
@@ -333,7 +345,9 @@ TEST_F(SurfaceTest, ReadPixelWidensAndChecksBounds)
     EXPECT_EQ(c, 0x00F8FCF8u);
     EXPECT_EQ(s.ReadPixel(0, 0, nullptr), E_INVALIDARG);
     const int32_t outside[][2] = {{2, 0}, {0, 1}, {-1, 0}, {0, -1}};
-    for (const auto& p : outside) EXPECT_EQ(s.ReadPixel(p[0], p[1], &c), FW_E_OUT_OF_BOUNDS);
+    for (const auto& p : outside) {
+        EXPECT_EQ(s.ReadPixel(p[0], p[1], &c), FW_E_OUT_OF_BOUNDS);
+    }
     // A frame buffer in RGB555 cannot be read as RGB565.
     context.GetState()->displayProperties.ffFormat = kfDirect | kfDirect555;
     EXPECT_EQ(s.ReadPixel(0, 0, &c), FW_E_WRONG_MODE);
@@ -393,17 +407,20 @@ TEST(SurfaceRoutinesTest, ClampRectAgainstReversedBounds)
 TEST(SurfaceRoutinesTest, FillPixels16WritesExactlyTheRun)
 {
     const uint32_t counts[] = {0, 1, 2, 3, 17, 33, 40};
-    for (uint32_t count : counts)
+    for (uint32_t count : counts) {
         for (int start = 2; start <= 3; ++start) {
             SCOPED_TRACE(::testing::Message() << count << " from " << start);
             alignas(4) uint16_t buffer[48];
-            for (uint16_t& v : buffer) v = 0xAAAA;
+            for (uint16_t& v : buffer) {
+                v = 0xAAAA;
+            }
             FillPixels16(buffer + start, 0x1234, count);
             for (int i = 0; i < 48; ++i) {
                 const bool inside = i >= start && i < start + int(count);
                 ASSERT_EQ(buffer[i], inside ? 0x1234 : 0xAAAA) << i;
             }
         }
+    }
 }
 
 TEST(SurfaceRoutinesTest, CopyStrided16BetweenLayouts)
@@ -413,7 +430,9 @@ TEST(SurfaceRoutinesTest, CopyStrided16BetweenLayouts)
     uint16_t target[8] = {};
     CopyStrided16(target, source + 1, 1, 4, 2, -1, 3, 2);
     const uint16_t expected[8] = {1, 3, 5, 0, 2, 4, 6, 0};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(target[i], expected[i]);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(target[i], expected[i]);
+    }
     CopyStrided16(target, source, 1, 4, 1, 1, 0, 5);
     EXPECT_EQ(target[0], 1);
 }

@@ -32,8 +32,11 @@ protected:
     void MakeNumbered(Surface& s, int w, int h)
     {
         std::vector<uint16_t> px;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) px.push_back(static_cast<uint16_t>(0x100 * y + x + 1));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                px.push_back(static_cast<uint16_t>(0x100 * y + x + 1));
+            }
+        }
         ASSERT_TRUE(MakeSurface(s, w, h, px));
     }
     // Row y of the target from x0, as source numbers (0 where untouched).
@@ -69,11 +72,30 @@ TEST_F(TransformTest, ColourEffectValues)
         {"colourize by black", 0xFFFF, 0, COPY_COLORIZE, {0, 0, 0, 0x000000, 0}, 0xFFDF},
         {"the hue wins over the others", 0xF800, 0, COPY_HUE | COPY_MULTIPLY, {0, 0, 0, 0, 0}, 0xF000},
         {"intensity 0 keeps the source", 0xF81F, 0, COPY_MULTIPLY | COPY_INTENSITY, {0, 0, 0, 0, 0}, 0xF81F},
-        {"intensity 128", 0xFFFF, 0, COPY_MULTIPLY | COPY_INTENSITY, {0, 0, 0, 0xFFFFFF, 128}, FieldHalf(0xF7DE, 0xFFFF)},
-        {"intensity 200", 0xFFFF, 0, COPY_MULTIPLY | COPY_INTENSITY, {0, 0, 0, 0x000000, 200}, FieldBlend(0xFFFF, 0, 25)},
-        {"opacity 128 after the effect", 0xFFFF, 0x001F, COPY_MULTIPLY | COPY_OPACITY, {0, 128, 0, 0xFFFFFF, 0},
+        {"intensity 128",
+         0xFFFF,
+         0,
+         COPY_MULTIPLY | COPY_INTENSITY,
+         {0, 0, 0, 0xFFFFFF, 128},
+         FieldHalf(0xF7DE, 0xFFFF)},
+        {"intensity 200",
+         0xFFFF,
+         0,
+         COPY_MULTIPLY | COPY_INTENSITY,
+         {0, 0, 0, 0x000000, 200},
+         FieldBlend(0xFFFF, 0, 25)},
+        {"opacity 128 after the effect",
+         0xFFFF,
+         0x001F,
+         COPY_MULTIPLY | COPY_OPACITY,
+         {0, 128, 0, 0xFFFFFF, 0},
          FieldHalf(0xF7DE, 0x001F)},
-        {"opacity 200", 0xFFFF, 0x001F, COPY_MULTIPLY | COPY_OPACITY, {0, 200, 0, 0xFFFFFF, 0}, FieldBlend(0x001F, 0xF7DE, 25)},
+        {"opacity 200",
+         0xFFFF,
+         0x001F,
+         COPY_MULTIPLY | COPY_OPACITY,
+         {0, 200, 0, 0xFFFFFF, 0},
+         FieldBlend(0x001F, 0xF7DE, 25)},
         {"opacity 0 draws nothing", 0xFFFF, 0x1234, COPY_MULTIPLY | COPY_OPACITY, {0, 0, 0, 0xFFFFFF, 0}, 0x1234},
         {"the fill plays no part", 0xFFFF, 0, COPY_MULTIPLY | COPY_FILL, {0x00FF00, 0, 0, 0xFFFFFF, 0}, 0xF7DE},
     };
@@ -84,8 +106,8 @@ TEST_F(TransformTest, ColourEffectValues)
             ASSERT_TRUE(MakeSurface(t, 3, 2, std::vector<uint16_t>(6, c.before)));
             ASSERT_TRUE(MakeSurface(s, 1, 1, {c.source}));
             ASSERT_EQ(t.CopyImage(1, 1, &s, nullptr, c.flags, &c.effects), S_OK) << c.name;
-            EXPECT_EQ(PixelAt(t, 1, 1), c.expected) << c.name << " " << PITCH_PATTERNS[layout].name << std::hex
-                                                    << " got " << PixelAt(t, 1, 1);
+            EXPECT_EQ(PixelAt(t, 1, 1), c.expected)
+                << c.name << " " << PITCH_PATTERNS[layout].name << std::hex << " got " << PixelAt(t, 1, 1);
             EXPECT_EQ(PixelAt(t, 0, 1), c.before) << c.name;
         }
         OpenDisplay(context, PITCH_PATTERNS[0], ORIENTATION_0);
@@ -223,15 +245,19 @@ TEST_F(TransformTest, RotationAboutTheCentre)
     // 90 degrees clockwise: target (j, i) shows source (i, 3 - j); the top row lands in the right column.
     effects.rotation = 9000;
     ASSERT_EQ(target.CopyImageTransformed(&t, &source, nullptr, TRANSFORM_ROTATE, &effects), S_OK);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(PixelAt(target, 2 + j, 2 + i), sample(i, 3 - j)) << j << "," << i;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(PixelAt(target, 2 + j, 2 + i), sample(i, 3 - j)) << j << "," << i;
+        }
+    }
     EXPECT_EQ(Row(1, 0, 12), std::vector<uint16_t>(12, 0));
 
     // The same with the key skipped, and with opacity 128 and 200 over a white target.
     struct Case {
         uint32_t flags;
         uint32_t opacity;
-    } cases[] = {{TRANSFORM_ROTATE | TRANSFORM_TRANSPARENT, 0}, {TRANSFORM_ROTATE | TRANSFORM_OPACITY, 128},
+    } cases[] = {{TRANSFORM_ROTATE | TRANSFORM_TRANSPARENT, 0},
+                 {TRANSFORM_ROTATE | TRANSFORM_OPACITY, 128},
                  {TRANSFORM_ROTATE | TRANSFORM_OPACITY, 200}};
     for (const Case& c : cases) {
         ASSERT_EQ(target.FillRectangle(nullptr, 0xFFFFFF, 0, nullptr), S_OK);
@@ -241,7 +267,9 @@ TEST_F(TransformTest, RotationAboutTheCentre)
             for (int j = 0; j < 4; ++j) {
                 const uint16_t s = sample(i, 3 - j);
                 uint16_t expected = Mix(0xFFFF, s, c.opacity ? c.opacity : 255);
-                if ((c.flags & TRANSFORM_TRANSPARENT) && s == 0x0102) expected = 0xFFFF;
+                if ((c.flags & TRANSFORM_TRANSPARENT) && s == 0x0102) {
+                    expected = 0xFFFF;
+                }
                 EXPECT_EQ(PixelAt(target, 2 + j, 2 + i), expected) << j << "," << i << " opacity " << c.opacity;
             }
         }
@@ -264,8 +292,11 @@ TEST_F(TransformTest, RotationAboutTheCentre)
     effects.zoom = 200;
     const RECT big = {2, 1, 10, 9};
     ASSERT_EQ(target.CopyImageTransformed(&big, &source, nullptr, TRANSFORM_ZOOM, &effects), S_OK);
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) EXPECT_EQ(PixelAt(target, 2 + j, 1 + i), sample(j / 2, i / 2)) << j << "," << i;
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            EXPECT_EQ(PixelAt(target, 2 + j, 1 + i), sample(j / 2, i / 2)) << j << "," << i;
+        }
+    }
 
     // An odd size: offset by one pixel along it, its last column untouched.
     Surface odd(&context);
@@ -347,8 +378,12 @@ TEST(TransformLayoutsTest, NaturalSizeAboutACentreInEveryLayout)
             OpenDisplay(context, pattern, orientation);
             Surface target(&context), source(&context);
             std::vector<uint16_t> image, background;
-            for (int i = 0; i < sw * sh; ++i) image.push_back(static_cast<uint16_t>(0x0841 * (i + 1) + 0x2000));
-            for (int i = 0; i < tw * th; ++i) background.push_back(static_cast<uint16_t>(0x9C31 ^ (i * 0x0123)));
+            for (int i = 0; i < sw * sh; ++i) {
+                image.push_back(static_cast<uint16_t>(0x0841 * (i + 1) + 0x2000));
+            }
+            for (int i = 0; i < tw * th; ++i) {
+                background.push_back(static_cast<uint16_t>(0x9C31 ^ (i * 0x0123)));
+            }
             ASSERT_TRUE(MakeSurface(source, sw, sh, image));
             ASSERT_EQ(source.SetTransparentColor(WidenPixel(image[9])), S_OK);
             for (bool clipped : {false, true}) {
@@ -370,7 +405,9 @@ TEST(TransformLayoutsTest, NaturalSizeAboutACentreInEveryLayout)
                     for (int y = 0; y < sh; ++y) {
                         for (int x = 0; x < sw; ++x) {
                             const uint16_t s = image[y * sw + x];
-                            if ((c.flags & TRANSFORM_TRANSPARENT) != 0 && s == image[9]) continue;
+                            if ((c.flags & TRANSFORM_TRANSPARENT) != 0 && s == image[9]) {
+                                continue;
+                            }
                             uint16_t& d = expected[(cy - sh / 2 + y) * tw + cx - sw / 2 + x];
                             d = Mix(d, (c.flags & TRANSFORM_FILL) != 0 ? 0x07E0 : s, c.opacity);
                         }

@@ -60,8 +60,7 @@ TEST(WideFormattingTest, FormatsAsTheGameAsksAndCutsToTheBuffer)
         {"counter", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%d/%d", 3, 10); }, u"3/10", 4},
         {"clock", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%02d:%02d:%02d", 1, 5, 42); }, u"01:05:42", 8},
         {"percent", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%d%%", 75); }, u"75%", 3},
-        {"mean time", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%.1f", double(2345 * 0.001f)); }, u"2.3",
-         3},
+        {"mean time", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%.1f", double(2345 * 0.001f)); }, u"2.3", 3},
         {"rounding", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%.1f", 0.96); }, u"1.0", 3},
         {"negative float", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%.2f", -1.5); }, u"-1.50", 5},
         {"error code", 64,
@@ -74,10 +73,10 @@ TEST(WideFormattingTest, FormatsAsTheGameAsksAndCutsToTheBuffer)
          u"[Profil \u00e9]", 10},
         {"l-wide string", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%ls|%S", u"w", "n"); }, u"w|n", 3},
         {"character", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%c%c", u'O', u'K'); }, u"OK", 2},
-        {"width", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%4d|%-4d|%04d", 7, 7, -7); },
-         u"   7|7   |-007", 14},
-        {"null string", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%s", (const WCHAR*)nullptr); },
-         u"(null)", 6},
+        {"width", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%4d|%-4d|%04d", 7, 7, -7); }, u"   7|7   |-007",
+         14},
+        {"null string", 64, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%s", (const WCHAR*)nullptr); }, u"(null)",
+         6},
         {"exact fit", 5, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%d", 1234); }, u"1234", 4},
         {"cut by one", 4, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"%d", 1234); }, u"123", -1},
         {"cut inside text", 6, [](WCHAR* b, size_t n) { return WSPrintf(b, n, u"Level %d", 15); }, u"Level", -1},
@@ -86,8 +85,9 @@ TEST(WideFormattingTest, FormatsAsTheGameAsksAndCutsToTheBuffer)
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.what);
         WCHAR buffer[80];
-        for (WCHAR& w : buffer)
+        for (WCHAR& w : buffer) {
             w = u'#';
+        }
         EXPECT_EQ(c.format(buffer, c.capacity), c.result);
         EXPECT_EQ(std::u16string(buffer), c.expected);
         EXPECT_EQ(buffer[c.capacity], u'#') << "written past the capacity";
@@ -97,8 +97,9 @@ TEST(WideFormattingTest, FormatsAsTheGameAsksAndCutsToTheBuffer)
 TEST(WideStringsTest, CopiesAreBoundedAndAlwaysTerminated)
 {
     WCHAR buffer[6];
-    for (WCHAR& w : buffer)
+    for (WCHAR& w : buffer) {
         w = u'#';
+    }
     WStrCopy(buffer, 4, u"abcdef");
     EXPECT_EQ(std::u16string(buffer), u"abc");
     EXPECT_EQ(buffer[4], u'#');
@@ -119,11 +120,17 @@ TEST(WideStringsTest, CopiesAreBoundedAndAlwaysTerminated)
 TEST(Utf8Test, ConversionsRoundTripAndReplaceBrokenInput)
 {
     const std::u16string text = u"Gr\u00fc\u00dfe \u20ac \U0001F600";
-    EXPECT_EQ(Utf16ToUtf8(text.c_str()), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80");
+    EXPECT_EQ(Utf16ToUtf8(text.c_str()),
+              "Gr\xc3\xbc\xc3\x9f"
+              "e \xe2\x82\xac \xf0\x9f\x98\x80");
     EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text.c_str()).c_str()), text);
     const WCHAR lone[] = {u'a', 0xD800, u'b', 0};
-    EXPECT_EQ(Utf16ToUtf8(lone), "a\xef\xbf\xbd" "b");
-    EXPECT_EQ(Utf8ToUtf16("a\xff" "b\xe2\x82"), u"a\ufffdb\ufffd");
+    EXPECT_EQ(Utf16ToUtf8(lone),
+              "a\xef\xbf\xbd"
+              "b");
+    EXPECT_EQ(Utf8ToUtf16("a\xff"
+                          "b\xe2\x82"),
+              u"a\ufffdb\ufffd");
 }
 
 }  // namespace

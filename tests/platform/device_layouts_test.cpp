@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/device/device.h"
-#include "platform/gapi.h"
-#include "platform/gdi.h"
 #include "platform/device/internal.h"
 #include "platform/device/testing.h"
+#include "platform/gapi.h"
+#include "platform/gdi.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -30,8 +30,9 @@ std::vector<std::string> Profiles(Path path)
         const DeviceProfile& p = list[i];
         bool gapi = p.gxPresent && !p.fixedFrameBuffer;
         bool raw = p.osMajor * 100 + p.osMinor >= 421 && p.rawFault == RAW_FAULT_NONE;
-        if (path == ANY || (path == GAPI && gapi) || (path == RAW && raw))
+        if (path == ANY || (path == GAPI && gapi) || (path == RAW && raw)) {
             names.push_back(p.name);
+        }
     }
     return names;
 }
@@ -39,9 +40,11 @@ std::vector<std::string> Profiles(Path path)
 std::string TestName(const testing::TestParamInfo<std::string>& info)
 {
     std::string name = info.param;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
             c = '_';
+        }
+    }
     return name;
 }
 
@@ -55,8 +58,9 @@ void WritePhysical(void* frame, int cbx, int cby, int px, int py, uint16_t value
 int NonZeroScreenPixels(const std::vector<uint16_t>& image)
 {
     int n = 0;
-    for (uint16_t p : image)
+    for (uint16_t p : image) {
         n += p != 0;
+    }
     return n;
 }
 
@@ -67,10 +71,22 @@ void UprightPoint(int px, int py, int* x, int* y)
     int pw = p->physicalWidth;
     int ph = p->physicalHeight;
     switch (p->systemOrientation) {
-    case DMDO_90: *x = ph - 1 - py; *y = px; break;
-    case DMDO_180: *x = pw - 1 - px; *y = ph - 1 - py; break;
-    case DMDO_270: *x = py; *y = pw - 1 - px; break;
-    default: *x = px; *y = py; break;
+        case DMDO_90:
+            *x = ph - 1 - py;
+            *y = px;
+            break;
+        case DMDO_180:
+            *x = pw - 1 - px;
+            *y = ph - 1 - py;
+            break;
+        case DMDO_270:
+            *x = py;
+            *y = pw - 1 - px;
+            break;
+        default:
+            *x = px;
+            *y = py;
+            break;
     }
 }
 
@@ -154,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Profiles, EveryProfileTest, testing::ValuesIn(Profiles(
 // Where physical pixels appear on the upright screen in each system orientation (a 240x320 buffer).
 struct TurnCase {
     const char* profile;
-    int px, py;        // physical pixel
-    int x, y;          // where the screen shows it
+    int px, py;  // physical pixel
+    int x, y;    // where the screen shows it
 };
 
 const TurnCase TURN_CASES[] = {
@@ -197,7 +213,9 @@ TEST(ScreenOrientationTest, OrientationQueryAnswersTheSystemOrientation)
     const struct {
         const char* profile;
         DWORD orientation;
-    } cases[] = {{"raw-240x320", DMDO_0}, {"raw-240x320-rot90", DMDO_90}, {"raw-240x320-rot180", DMDO_180},
+    } cases[] = {{"raw-240x320", DMDO_0},
+                 {"raw-240x320-rot90", DMDO_90},
+                 {"raw-240x320-rot180", DMDO_180},
                  {"raw-240x320-rot270", DMDO_270}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);
@@ -205,12 +223,10 @@ TEST(ScreenOrientationTest, OrientationQueryAnswersTheSystemOrientation)
         DEVMODEW mode = {};
         mode.dmSize = sizeof(mode);
         mode.dmFields = DM_DISPLAYQUERYORIENTATION;
-        EXPECT_EQ(PlatformChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_TEST, nullptr),
-                  DISP_CHANGE_SUCCESSFUL);
+        EXPECT_EQ(PlatformChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_TEST, nullptr), DISP_CHANGE_SUCCESSFUL);
         mode.dmFields = DM_DISPLAYORIENTATION;
         mode.dmDisplayOrientation = 0xFF;
-        EXPECT_EQ(PlatformChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_TEST, nullptr),
-                  DISP_CHANGE_SUCCESSFUL);
+        EXPECT_EQ(PlatformChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_TEST, nullptr), DISP_CHANGE_SUCCESSFUL);
         EXPECT_EQ(mode.dmDisplayOrientation, c.orientation);
     }
 }

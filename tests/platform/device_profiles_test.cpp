@@ -29,12 +29,13 @@ TEST(DeviceProfilesTest, EveryProfileIsAFrameBufferTheDisplayCanUse)
         int ax = std::abs(p.cbxPitch);
         int ay = std::abs(p.cbyPitch);
         // One direction is contiguous, and the other steps over a whole line: no two pixels share memory.
-        if (ax == 2)
+        if (ax == 2) {
             EXPECT_GE(ay, 2 * p.physicalWidth);
-        else if (ay == 2)
+        } else if (ay == 2) {
             EXPECT_GE(ax, 2 * p.physicalHeight);
-        else
+        } else {
             ADD_FAILURE() << "neither pitch is one pixel";
+        }
         EXPECT_TRUE(p.systemOrientation == DMDO_0 || p.systemOrientation == DMDO_90 ||
                     p.systemOrientation == DMDO_180 || p.systemOrientation == DMDO_270);
     }

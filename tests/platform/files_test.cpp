@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/crt.h"
-#include "platform/files.h"
 #include "platform/device/internal.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "tests/support/harness.h"
 
@@ -32,8 +32,7 @@ protected:
 
     HANDLE Open(const char* name, DWORD access, DWORD disposition)
     {
-        return CreateFileW(HandheldPath(name).c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+        return CreateFileW(HandheldPath(name).c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
 };
 
@@ -74,8 +73,9 @@ TEST_F(FilesTest, DispositionsCreateAndTruncateOnlyWhenAsked)
         }
         HANDLE h = Open("MindSprint.cfg", GENERIC_READ | GENERIC_WRITE, c.disposition);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
-        if (h != INVALID_HANDLE_VALUE)
+        if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
+        }
         WIN32_FIND_DATAW data;
         HANDLE find = FindFirstFileW(HandheldPath("MindSprint.cfg").c_str(), &data);
         if (c.sizeAfter == INVALID_FILE_SIZE) {

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/device/device.h"
-#include "platform/gapi.h"
-#include "platform/gdi.h"
 #include "platform/device/internal.h"
 #include "platform/device/testing.h"
+#include "platform/gapi.h"
+#include "platform/gdi.h"
 #include "platform/window.h"
 #include "tests/support/harness.h"
 
@@ -120,9 +120,15 @@ TEST(RawEscapeTest, AnswersOfEachProfile)
         const char* profile;
         Answer answer;
     } cases[] = {
-        {"pocketpc-240x320", REFUSED},  {"ipaq-h3800", REFUSED},          {"raw-no-escape", REFUSED},
-        {"raw-240x320", VALID},         {"raw-480x640", VALID},           {"sgh-i320", VALID},
-        {"raw-null-pointer", NULL_POINTER}, {"raw-zero-stride", ZERO_STRIDE}, {"raw-8bpp", EIGHT_BITS},
+        {"pocketpc-240x320", REFUSED},
+        {"ipaq-h3800", REFUSED},
+        {"raw-no-escape", REFUSED},
+        {"raw-240x320", VALID},
+        {"raw-480x640", VALID},
+        {"sgh-i320", VALID},
+        {"raw-null-pointer", NULL_POINTER},
+        {"raw-zero-stride", ZERO_STRIDE},
+        {"raw-8bpp", EIGHT_BITS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);
@@ -161,8 +167,9 @@ TEST(RawEscapeTest, TheEscapesAtOpenShowNothingAndEachLaterOnePresentsAFrame)
     harness::HeadlessDevice device("raw-240x320");
     RawFrameBufferInfo info = {};
     uint32_t presented = GetPresentCount();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         Escape(&info);
+    }
     EXPECT_EQ(GetPresentCount(), presented);
     Escape(&info);
     Escape(&info);
@@ -174,16 +181,14 @@ TEST(RawEscapeTest, BadCallsFail)
     harness::HeadlessDevice device("raw-240x320");
     RawFrameBufferInfo info = {};
     HDC screen = GetDC(nullptr);
-    EXPECT_LE(ExtEscape(screen, GETRAWFRAMEBUFFER, 0, nullptr, sizeof(info) - 1, reinterpret_cast<LPSTR>(&info)),
-              0);
+    EXPECT_LE(ExtEscape(screen, GETRAWFRAMEBUFFER, 0, nullptr, sizeof(info) - 1, reinterpret_cast<LPSTR>(&info)), 0);
     EXPECT_LE(ExtEscape(screen, GETRAWFRAMEBUFFER, 0, nullptr, sizeof(info), nullptr), 0);
     EXPECT_EQ(ExtEscape(screen, 0x12345, 0, nullptr, sizeof(info), reinterpret_cast<LPSTR>(&info)), 0);
     ReleaseDC(nullptr, screen);
     // A released DC is no DC.
     EXPECT_LT(ExtEscape(screen, GETRAWFRAMEBUFFER, 0, nullptr, sizeof(info), reinterpret_cast<LPSTR>(&info)), 0);
     EXPECT_EQ(info.pFramePointer, nullptr);
-    EXPECT_NE(PlatformChangeDisplaySettingsEx(nullptr, nullptr, nullptr, CDS_TEST, nullptr),
-              DISP_CHANGE_SUCCESSFUL);
+    EXPECT_NE(PlatformChangeDisplaySettingsEx(nullptr, nullptr, nullptr, CDS_TEST, nullptr), DISP_CHANGE_SUCCESSFUL);
 }
 
 // The fixed frame buffer.

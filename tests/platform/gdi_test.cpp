@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gdi.h"
 #include "platform/device/testing.h"
+#include "platform/gdi.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -73,9 +73,16 @@ TEST_F(GdiTest, TwentyFourBitColoursPackTruncatingTo565)
         uint8_t r, g, b;
         uint16_t packed;
     } cases[] = {
-        {0, 0, 0, 0x0000},       {255, 255, 255, 0xFFFF}, {7, 3, 7, 0x0000},       {8, 4, 8, 0x0821},
-        {255, 0, 0, 0xF800},     {0, 255, 0, 0x07E0},     {0, 0, 255, 0x001F},     {255, 0, 255, 0xF81F},
-        {0x12, 0x34, 0x56, ((0x12 >> 3) << 11) | ((0x34 >> 2) << 5) | (0x56 >> 3)}, {247, 251, 247, 0xF7DE},
+        {0, 0, 0, 0x0000},
+        {255, 255, 255, 0xFFFF},
+        {7, 3, 7, 0x0000},
+        {8, 4, 8, 0x0821},
+        {255, 0, 0, 0xF800},
+        {0, 255, 0, 0x07E0},
+        {0, 0, 255, 0x001F},
+        {255, 0, 255, 0xF81F},
+        {0x12, 0x34, 0x56, ((0x12 >> 3) << 11) | ((0x34 >> 2) << 5) | (0x56 >> 3)},
+        {247, 251, 247, 0xF7DE},
     };
     const int n = int(sizeof(cases) / sizeof(cases[0]));
     // One source row of every case; width n makes the 24-bit rows need padding.
@@ -89,8 +96,9 @@ TEST_F(GdiTest, TwentyFourBitColoursPackTruncatingTo565)
         src.bits[i * 3 + 2] = cases[i].r;
     }
     ASSERT_TRUE(Blit(dst.bitmap, src.bitmap, 0, 0, n, 1));
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         EXPECT_EQ(Pixel16(dst, 0, i, 0), cases[i].packed) << "case " << i;
+    }
     DeleteObject(src.bitmap);
     DeleteObject(dst.bitmap);
 }
@@ -137,8 +145,9 @@ TEST_F(GdiTest, SixteenBitBlitsCopyOrConvertBetween565And555)
     ASSERT_TRUE(Blit(c.bitmap, a.bitmap, 0, 0, 2, 1));
     EXPECT_EQ(Pixel16(c, 0, 0, 0), 0x7C1F);
     EXPECT_EQ(Pixel16(c, 0, 1, 0), 0x03E0);
-    for (Dib* d : {&a, &b, &c})
+    for (Dib* d : {&a, &b, &c}) {
         DeleteObject(d->bitmap);
+    }
 }
 
 TEST_F(GdiTest, BlitsAreClippedToBothBitmaps)
@@ -185,8 +194,9 @@ TEST_F(GdiTest, OnlyTheSupportedDibFormatsAreMade)
         Dib dib = MakeDib(c.width, c.height, c.bitCount, c.compression, c.r, c.g, c.b);
         EXPECT_EQ(dib.bitmap != nullptr, c.made);
         EXPECT_EQ(dib.bits != nullptr, c.made);
-        if (dib.bitmap)
+        if (dib.bitmap) {
             DeleteObject(dib.bitmap);
+        }
     }
     void* bits = reinterpret_cast<void*>(1);
     EXPECT_EQ(CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);

@@ -21,8 +21,9 @@ std::vector<uint8_t> ReadPngRgba(const std::string& path, int* width, int* heigh
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     std::vector<uint8_t> pixels;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
         return pixels;
+    }
     image.format = PNG_FORMAT_RGBA;
     pixels.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
-#include "platform/gdi.h"
 #include "platform/device/testing.h"
+#include "platform/gdi.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -82,19 +82,23 @@ Bytes MakeGif(const GifRecipe& recipe)
     EGifPutImageDesc(gif, recipe.left, recipe.top, recipe.width, recipe.height, recipe.interlace, nullptr);
     std::vector<GifPixelType> line(size_t(recipe.width));
     auto putRow = [&](int y) {
-        for (int x = 0; x < recipe.width; ++x)
+        for (int x = 0; x < recipe.width; ++x) {
             line[size_t(x)] = GifPixelType((x + y) % 4);
+        }
         EGifPutLine(gif, line.data(), recipe.width);
     };
     if (recipe.interlace) {
         const int start[4] = {0, 4, 2, 1};
         const int step[4] = {8, 8, 4, 2};
-        for (int pass = 0; pass < 4; ++pass)
-            for (int y = start[pass]; y < recipe.height; y += step[pass])
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int y = start[pass]; y < recipe.height; y += step[pass]) {
                 putRow(y);
+            }
+        }
     } else {
-        for (int y = 0; y < recipe.height; ++y)
+        for (int y = 0; y < recipe.height; ++y) {
             putRow(y);
+        }
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
@@ -122,8 +126,9 @@ Decoded Decode(const Bytes& data, int maxWidth = 8192, int maxHeight = 8192, COL
     request.iMaxHeight = maxHeight;
     request.crTransparentOverride = transparent;
     d.result = DecompressImageIndirect(&request);
-    if (d.bitmap)
+    if (d.bitmap) {
         GetObjectW(d.bitmap, sizeof(d.info), &d.info);
+    }
     return d;
 }
 
@@ -159,9 +164,11 @@ TEST_F(DecoderTest, GifDecodesItsPaletteExactlyAndUndoesInterlacing)
         EXPECT_EQ(d.info.bmWidth, 5);
         EXPECT_EQ(d.info.bmHeight, 11);
         const uint8_t expected[4][3] = {{0, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}};  // as B, G, R
-        for (int y = 0; y < 11; ++y)
-            for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 11; ++y) {
+            for (int x = 0; x < 5; ++x) {
                 ASSERT_EQ(std::memcmp(Bgr(d, x, y), expected[(x + y) % 4], 3), 0) << x << ", " << y;
+            }
+        }
         DeleteObject(d.bitmap);
     }
 }
@@ -185,8 +192,9 @@ TEST_F(DecoderTest, RefusesWhatItCannotDecodeAndLeaksNothing)
     Bytes jpeg = MakeJpeg(16, 16, 10, 20, 30);
     Bytes gif = MakeGif({8, 8, 0, 0, 8, 8, false, -1});
     Bytes corruptJpeg = jpeg;
-    for (size_t i = jpeg.size() / 2; i < jpeg.size() - 2; ++i)
+    for (size_t i = jpeg.size() / 2; i < jpeg.size() - 2; ++i) {
         corruptJpeg[i] = 0xFF;  // a run of markers where entropy data belongs
+    }
     Bytes badGifImage = gif;
     badGifImage[13 + 12 + 5] = 200;  // the image's width byte: wider than the data that follows
     const struct {
@@ -261,8 +269,9 @@ TEST_F(DecoderTest, BadRequestsAreInvalidArguments)
 
 HRESULT FakeDecoder(const BYTE* data, DWORD size, HBITMAP* out)
 {
-    if (size != 3 || data[0] != 'a')
+    if (size != 3 || data[0] != 'a') {
         return E_FAIL;
+    }
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = 2;

@@ -71,23 +71,25 @@ protected:
             int result = CHILD_NOT_FOUND;
             if (found) {
                 HWND marked = reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(found) | 1);
-                bool ok = !IsWindow(found) && SetForegroundWindow(marked) &&
-                          FindWindowW(u"HHTaskbar", nullptr) == nullptr;
+                bool ok =
+                    !IsWindow(found) && SetForegroundWindow(marked) && FindWindowW(u"HHTaskbar", nullptr) == nullptr;
                 result = ok ? CHILD_FOUND_AND_RAISED : CHILD_WRONG_ANSWER;
             }
             _exit(result);
         }
         int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
             return -1;
+        }
         return WEXITSTATUS(status);
     }
 
     void Pump()
     {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             DispatchMessageW(&msg);
+        }
     }
 
     int raises = 0;

@@ -66,8 +66,9 @@ protected:
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             out.push_back(msg);
-            if (msg.message == WM_QUIT)
+            if (msg.message == WM_QUIT) {
                 break;
+            }
             DispatchMessageW(&msg);
         }
         return out;
@@ -265,7 +266,7 @@ TEST(ScreenMetricsTest, TheScreenIsMeasuredInTheSystemOrientation)
         int height;
     };
     const Case cases[] = {
-        {"pocketpc-240x320", 240, 320}, {"vga-640x480", 640, 480},        {"raw-240x320-rot90", 320, 240},
+        {"pocketpc-240x320", 240, 320},   {"vga-640x480", 640, 480},        {"raw-240x320-rot90", 320, 240},
         {"raw-240x320-rot180", 240, 320}, {"raw-240x320-rot270", 320, 240},
     };
     for (const Case& c : cases) {

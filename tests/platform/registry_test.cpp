@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/device/testing.h"
 #include "platform/files.h"
 #include "platform/registry.h"
-#include "platform/device/testing.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -21,23 +21,26 @@ const WCHAR BACKUP_KEY[] = u"SOFTWARE\\Quibo\\Tessra\\SystemBackup";
 long long ReadDword(HKEY root, const WCHAR* path, const WCHAR* name)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
         return -1;
+    }
     DWORD value = 0;
     DWORD size = sizeof(value);
     DWORD type = REG_NONE;
     LONG result = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);
-    if (result != ERROR_SUCCESS || size != 4 || type != REG_DWORD)
+    if (result != ERROR_SUCCESS || size != 4 || type != REG_DWORD) {
         return -1;
+    }
     return value;
 }
 
 bool WriteDword(HKEY root, const WCHAR* path, const WCHAR* name, DWORD value)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return false;
+    }
     LONG result = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
     RegCloseKey(key);
     return result == ERROR_SUCCESS;
@@ -58,8 +61,9 @@ TEST_F(RegistryTest, ANewDeviceHasItsBacklightPowerAndScreenSaverValues)
         {u"ControlPanel\\Power", u"Display", 60},
         {u"ControlPanel\\ScreenSaver", u"Mode", 1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, c.path, c.name), c.value);
+    }
     // Names compare without case, as on the handheld.
     EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, u"controlpanel\\BACKLIGHT", u"batterytimeout"), 30);
     EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, u"ControlPanel\\Backlight", u"BatteryTimeout"), -1);
@@ -90,8 +94,9 @@ TEST_F(RegistryTest, OpeningNeverCreatesAndCreatingMakesEveryLevel)
 
     // A tree deeper than any registry allows is refused rather than built.
     std::u16string deep;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 30000; ++i) {
         deep += u"a\\";
+    }
     EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, deep.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(key, nullptr);
@@ -114,11 +119,9 @@ TEST_F(RegistryTest, QueriesCheckTheCallersSize)
         DWORD sizeAfter;
     };
     const Case cases[] = {
-        {u"Number", false, 0, ERROR_SUCCESS, 4},          // size query
-        {u"Number", true, 4, ERROR_SUCCESS, 4},
-        {u"Number", true, 3, ERROR_MORE_DATA, 4},
-        {u"Text", true, 64, ERROR_SUCCESS, sizeof(text)},
-        {u"Text", true, 4, ERROR_MORE_DATA, sizeof(text)},
+        {u"Number", false, 0, ERROR_SUCCESS, 4},  // size query
+        {u"Number", true, 4, ERROR_SUCCESS, 4},           {u"Number", true, 3, ERROR_MORE_DATA, 4},
+        {u"Text", true, 64, ERROR_SUCCESS, sizeof(text)}, {u"Text", true, 4, ERROR_MORE_DATA, sizeof(text)},
         {u"Missing", true, 64, ERROR_FILE_NOT_FOUND, 64},
     };
     for (const Case& c : cases) {
@@ -140,8 +143,7 @@ TEST_F(RegistryTest, AKeyOpenedForReadingMayStillWriteAndDelete)
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, BACKUP_KEY, 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD value = 0xFFFFFFFFu;
-    EXPECT_EQ(RegSetValueExW(key, u"Display", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
-              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, u"Display", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
     EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, BACKUP_KEY, u"Display"), 0xFFFFFFFFll);
     EXPECT_EQ(RegDeleteValueW(key, u"Display"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueW(key, u"Display"), ERROR_FILE_NOT_FOUND);
@@ -230,8 +232,9 @@ TEST_F(RegistryTest, ABrokenFileIsIgnoredAndTheDeviceValuesComeBack)
     for (int i = 0; i < 4097; ++i) {
         const std::string name = "k" + std::to_string(i);
         wide.insert(wide.end(), {1, 0, 0, 0, uint8_t(name.size()), 0});
-        for (char ch : name)
+        for (char ch : name) {
             wide.insert(wide.end(), {uint8_t(ch), 0});
+        }
         wide.insert(wide.end(), {0, 0, 0, 0});
     }
     cases.push_back({"far more keys than a device holds", wide});

@@ -39,11 +39,13 @@ std::string FindXvfb()
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = dirs.size();
+        }
         std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-        if (access(candidate.c_str(), X_OK) == 0)
+        if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
+        }
         start = end + 1;
     }
     return "";
@@ -55,11 +57,13 @@ public:
     bool Start()
     {
         std::string xvfb = FindXvfb();
-        if (xvfb.empty())
+        if (xvfb.empty()) {
             return false;
+        }
         int fds[2];
-        if (pipe(fds) != 0)
+        if (pipe(fds) != 0) {
             return false;
+        }
         pid = fork();
         if (pid == 0) {
             close(fds[0]);
@@ -78,8 +82,9 @@ public:
         pollfd p = {fds[0], POLLIN, 0};
         while (poll(&p, 1, 20000) > 0) {
             char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
+            if (read(fds[0], &c, 1) != 1 || c == '\n') {
                 break;
+            }
             number += c;
         }
         close(fds[0]);
@@ -126,10 +131,11 @@ void SaveVariables()
 void RestoreVariables()
 {
     for (const auto& v : savedVariables) {
-        if (v.second == "\x01")
+        if (v.second == "\x01") {
             unsetenv(v.first.c_str());
-        else
+        } else {
             setenv(v.first.c_str(), v.second.c_str(), 1);
+        }
     }
 }
 
@@ -169,8 +175,9 @@ protected:
 
     void SetUp() override
     {
-        if (!serverUp)
+        if (!serverUp) {
             GTEST_SKIP() << "no Xvfb (not installed, or it did not start)";
+        }
         device = std::make_unique<harness::HeadlessDevice>("pocketpc-320x240");
         Backend* sdl = CreateBackend("sdl");
         ASSERT_NE(sdl, nullptr) << "SDL cannot open the X display " << server->Display();
@@ -190,8 +197,9 @@ protected:
 
     void TearDown() override
     {
-        if (window)
+        if (window) {
             DestroyWindow(window);
+        }
         SetBackend(CreateBackend("headless"));
         device.reset();
     }
@@ -201,9 +209,11 @@ protected:
     {
         std::vector<Message> got;
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            if (msg.message == kind)
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == kind) {
                 got.push_back({msg.message, msg.wParam, msg.lParam});
+            }
+        }
         return got;
     }
 
@@ -263,10 +273,9 @@ TEST_F(SdlBackendTest, KeysArriveAsVirtualKeysAndRepeatsCarryBit30)
     const struct {
         SDL_Keycode key;
         int vk;
-    } keys[] = {{SDLK_UP, VK_UP},         {SDLK_DOWN, VK_DOWN},         {SDLK_LEFT, VK_LEFT},
-                {SDLK_RIGHT, VK_RIGHT},   {SDLK_RETURN, VK_RETURN},     {SDLK_KP_ENTER, VK_RETURN},
-                {SDLK_F1, 112},           {SDLK_F2, 113},               {SDLK_ESCAPE, 27},
-                {SDLK_BACKSPACE, 8}};
+    } keys[] = {{SDLK_UP, VK_UP},         {SDLK_DOWN, VK_DOWN},       {SDLK_LEFT, VK_LEFT}, {SDLK_RIGHT, VK_RIGHT},
+                {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_F1, 112},       {SDLK_F2, 113},
+                {SDLK_ESCAPE, 27},        {SDLK_BACKSPACE, 8}};
     for (const auto& k : keys) {
         SCOPED_TRACE(SDL_GetKeyName(k.key));
         PushKey(SDL_KEYDOWN, k.key, 0);
@@ -276,10 +285,12 @@ TEST_F(SdlBackendTest, KeysArriveAsVirtualKeysAndRepeatsCarryBit30)
         std::vector<Message> ups;
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_KEYDOWN)
+            if (msg.message == WM_KEYDOWN) {
                 downs.push_back({msg.message, msg.wParam, msg.lParam});
-            if (msg.message == WM_KEYUP)
+            }
+            if (msg.message == WM_KEYUP) {
                 ups.push_back({msg.message, msg.wParam, msg.lParam});
+            }
         }
         ASSERT_EQ(downs.size(), 2u);
         EXPECT_EQ(downs[0].wParam, WPARAM(k.vk));
@@ -304,9 +315,11 @@ TEST_F(SdlBackendTest, TheMouseIsAStylusInDevicePixels)
     PushMotion(81, 121);
     std::vector<Message> got;
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_MOUSEMOVE)
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_MOUSEMOVE) {
             got.push_back({msg.message, msg.wParam, msg.lParam});
+        }
+    }
     ASSERT_EQ(got.size(), 2u) << "the press, then only the newest move";
     EXPECT_EQ(got[0].message, UINT(WM_LBUTTONDOWN));
     EXPECT_EQ(GET_X_LPARAM(got[0].lParam), 10);
@@ -371,18 +384,19 @@ TEST_F(SdlBackendTest, TheWindowShowsTheFrameBufferScaled)
     ASSERT_NE(renderer, nullptr);
     std::vector<uint32_t> pixels(4 * 4);
     SDL_Rect area = {4, 2, 4, 4};
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 16), 0)
-        << SDL_GetError();
-    for (int y = 0; y < 4; ++y)
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 16), 0) << SDL_GetError();
+    for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             bool inside = (4 + x) / 2 == 3 && (2 + y) / 2 == 2;
             uint32_t rgb = pixels[size_t(y) * 4 + size_t(x)] & 0xFFFFFF;
             // Red as the renderer widens it (0xF8 or 0xFF), and nothing else.
-            if (inside)
+            if (inside) {
                 EXPECT_TRUE(rgb == 0xF80000u || rgb == 0xFF0000u) << std::hex << rgb << " at " << x << ", " << y;
-            else
+            } else {
                 EXPECT_EQ(rgb, 0u) << x << ", " << y;
+            }
         }
+    }
 }
 
 }  // namespace

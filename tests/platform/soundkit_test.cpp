@@ -12,17 +12,22 @@
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint32_t v) {
+void PutU16(std::vector<uint8_t>& out, uint32_t v)
+{
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
     PutU16(out, v & 0xFFFF);
     PutU16(out, v >> 16);
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    out.insert(out.end(), tag, tag + 4);
+}
 
 struct WaveLayout {
     uint16_t formatTag = 1;
@@ -33,7 +38,8 @@ struct WaveLayout {
 };
 
 // A RIFF WAVE image: "fmt " then "data" holding the given bytes.
-std::vector<uint8_t> MakeWave(const WaveLayout& layout, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> MakeWave(const WaveLayout& layout, const std::vector<uint8_t>& data)
+{
     std::vector<uint8_t> out;
     PutTag(out, "RIFF");
     PutU32(out, 0);
@@ -56,21 +62,28 @@ std::vector<uint8_t> MakeWave(const WaveLayout& layout, const std::vector<uint8_
     return out;
 }
 
-std::vector<uint8_t> Pcm16(const std::vector<int>& values) {
+std::vector<uint8_t> Pcm16(const std::vector<int>& values)
+{
     std::vector<uint8_t> out;
-    for (int v : values) PutU16(out, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    for (int v : values) {
+        PutU16(out, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    }
     return out;
 }
 
 // Loads image from an allocation of exactly its size, so that AddressSanitizer reports any read past the end.
-int LoadExact(WaveSample& sample, const std::vector<uint8_t>& image) {
+int LoadExact(WaveSample& sample, const std::vector<uint8_t>& image)
+{
     std::unique_ptr<uint8_t[]> exact(new uint8_t[image.size() ? image.size() : 1]);
-    if (!image.empty()) std::memcpy(exact.get(), image.data(), image.size());
+    if (!image.empty()) {
+        std::memcpy(exact.get(), image.data(), image.size());
+    }
     return sample.LoadFromMemory(exact.get(), static_cast<uint32_t>(image.size()), 1);
 }
 
 // A 44100 Hz stereo sample whose frame i is (left[i], right[i]).
-std::unique_ptr<WaveSample> MakeSample(const std::vector<int>& left, const std::vector<int>& right, bool loop) {
+std::unique_ptr<WaveSample> MakeSample(const std::vector<int>& left, const std::vector<int>& right, bool loop)
+{
     std::vector<int> interleaved;
     for (size_t i = 0; i < left.size(); ++i) {
         interleaved.push_back(left[i]);
@@ -82,26 +95,35 @@ std::unique_ptr<WaveSample> MakeSample(const std::vector<int>& left, const std::
     return sample;
 }
 
-std::unique_ptr<WaveSample> MakeConstant(int value, int frames, bool loop) {
+std::unique_ptr<WaveSample> MakeConstant(int value, int frames, bool loop)
+{
     return MakeSample(std::vector<int>(frames, value), std::vector<int>(frames, value), loop);
 }
 
-std::vector<int16_t> Render(SoundMixer& mixer, int frames, int* rendered = nullptr) {
+std::vector<int16_t> Render(SoundMixer& mixer, int frames, int* rendered = nullptr)
+{
     std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 12345);
     const int n = mixer.Render(out.data(), frames);
-    if (rendered) *rendered = n;
+    if (rendered) {
+        *rendered = n;
+    }
     return out;
 }
 
-bool AllEqual(const std::vector<int16_t>& out, int16_t value) {
-    for (int16_t v : out)
-        if (v != value) return false;
+bool AllEqual(const std::vector<int16_t>& out, int16_t value)
+{
+    for (int16_t v : out) {
+        if (v != value) {
+            return false;
+        }
+    }
     return true;
 }
 
 class SoundKitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("MINDSPRINT_BACKEND", "headless", 1);
         ASSERT_EQ(mixer.Open(44100, 16, 1, 1, 16), 0);
         ASSERT_TRUE(mixer.IsOpen());
@@ -111,7 +133,8 @@ protected:
     SoundMixer mixer;
 };
 
-TEST_F(SoundKitTest, LoopingSampleRepeatsWithoutSeamAndOneShotFreesItsChannel) {
+TEST_F(SoundKitTest, LoopingSampleRepeatsWithoutSeamAndOneShotFreesItsChannel)
+{
     const std::vector<int> left{100, -200, 300, -400, 500};
     const std::vector<int> right{-1, 2, -3, 4, -5};
     auto looping = MakeSample(left, right, true);
@@ -141,7 +164,8 @@ TEST_F(SoundKitTest, LoopingSampleRepeatsWithoutSeamAndOneShotFreesItsChannel) {
     EXPECT_EQ(mixer.ActiveSampleChannels(), 0);
 }
 
-TEST_F(SoundKitTest, SampleVolumeScalesClampsAndReachesPlayingChannels) {
+TEST_F(SoundKitTest, SampleVolumeScalesClampsAndReachesPlayingChannels)
+{
     struct Case {
         int volume;
         int16_t expected;  // of a constant 1000
@@ -159,9 +183,12 @@ TEST_F(SoundKitTest, SampleVolumeScalesClampsAndReachesPlayingChannels) {
     EXPECT_TRUE(AllEqual(Render(mixer, 10), 1000));
 }
 
-TEST_F(SoundKitTest, PauseAndResumeAreIdempotentAndKeepThePosition) {
+TEST_F(SoundKitTest, PauseAndResumeAreIdempotentAndKeepThePosition)
+{
     std::vector<int> ramp;
-    for (int i = 0; i < 20; ++i) ramp.push_back(i * 10);
+    for (int i = 0; i < 20; ++i) {
+        ramp.push_back(i * 10);
+    }
     auto sample = MakeSample(ramp, ramp, false);
     ASSERT_EQ(mixer.StartSample(sample.get(), SOUND_CHANNEL_FIRST_FREE), 0);
     EXPECT_EQ(Render(mixer, 3)[4], 20);
@@ -181,7 +208,8 @@ TEST_F(SoundKitTest, PauseAndResumeAreIdempotentAndKeepThePosition) {
     EXPECT_EQ(out[6], 60);
 }
 
-TEST_F(SoundKitTest, StopSilencesAtOnce) {
+TEST_F(SoundKitTest, StopSilencesAtOnce)
+{
     auto looping = MakeConstant(700, 10, true);
     auto once = MakeConstant(-300, 1000, false);
     ASSERT_EQ(mixer.StartSample(looping.get(), SOUND_CHANNEL_FIRST_FREE), 0);
@@ -194,7 +222,8 @@ TEST_F(SoundKitTest, StopSilencesAtOnce) {
     EXPECT_TRUE(AllEqual(Render(mixer, 5), 0));
 }
 
-TEST_F(SoundKitTest, ChannelsSumAndSaturate) {
+TEST_F(SoundKitTest, ChannelsSumAndSaturate)
+{
     struct Case {
         int a, b;
         int16_t expected;
@@ -220,10 +249,13 @@ TEST_F(SoundKitTest, ChannelsSumAndSaturate) {
     EXPECT_EQ(out[6], 30);
 }
 
-TEST_F(SoundKitTest, SeventeenthStartIsDroppedUntilAChannelFrees) {
+TEST_F(SoundKitTest, SeventeenthStartIsDroppedUntilAChannelFrees)
+{
     auto looping = MakeConstant(10, 8, true);
     auto shortOne = MakeConstant(1, 2, false);
-    for (int c = 0; c < 15; ++c) ASSERT_EQ(mixer.StartSample(looping.get(), SOUND_CHANNEL_FIRST_FREE), c);
+    for (int c = 0; c < 15; ++c) {
+        ASSERT_EQ(mixer.StartSample(looping.get(), SOUND_CHANNEL_FIRST_FREE), c);
+    }
     ASSERT_EQ(mixer.StartSample(shortOne.get(), SOUND_CHANNEL_FIRST_FREE), 15);
     EXPECT_EQ(mixer.StartSample(looping.get(), SOUND_CHANNEL_FIRST_FREE), -1);
     EXPECT_TRUE(AllEqual(Render(mixer, 1), 151)) << "the dropped start adds nothing";
@@ -236,7 +268,8 @@ TEST_F(SoundKitTest, SeventeenthStartIsDroppedUntilAChannelFrees) {
     EXPECT_TRUE(AllEqual(Render(mixer, 1), 151));
 }
 
-TEST_F(SoundKitTest, UnloadedSamplesPlayNothing) {
+TEST_F(SoundKitTest, UnloadedSamplesPlayNothing)
+{
     WaveSample never;
     WaveSample failed;
     EXPECT_LT(LoadExact(failed, {'R', 'I', 'F', 'F'}), 0);
@@ -247,7 +280,8 @@ TEST_F(SoundKitTest, UnloadedSamplesPlayNothing) {
     EXPECT_TRUE(AllEqual(Render(mixer, 4), 0));
 }
 
-TEST_F(SoundKitTest, SamplesOutliveNothingTheyShare) {
+TEST_F(SoundKitTest, SamplesOutliveNothingTheyShare)
+{
     // Deleted while playing: the channel keeps the frames it plays.
     auto sample = MakeSample({5, 6, 7}, {5, 6, 7}, true);
     ASSERT_EQ(mixer.StartSample(sample.get(), SOUND_CHANNEL_FIRST_FREE), 0);
@@ -284,21 +318,23 @@ TEST_F(SoundKitTest, SamplesOutliveNothingTheyShare) {
     mixer2.reset();
 }
 
-TEST(SoundKitClosedTest, EveryCallOnAMixerThatIsNotOpenDoesNothing) {
+TEST(SoundKitClosedTest, EveryCallOnAMixerThatIsNotOpenDoesNothing)
+{
     setenv("MINDSPRINT_BACKEND", "headless", 1);
     struct Format {
         uint32_t rate;
         int bits, stereo, music, samples;
     };
-    const Format refused[] = {{22050, 16, 1, 1, 16}, {44100, 8, 1, 1, 16}, {44100, 16, 0, 1, 16},
+    const Format refused[] = {{22050, 16, 1, 1, 16}, {44100, 8, 1, 1, 16},  {44100, 16, 0, 1, 16},
                               {44100, 16, 1, 2, 16}, {44100, 16, 1, 1, 17}, {44100, 16, 1, 1, 0}};
     auto sample = MakeConstant(100, 10, true);
     ModMusic music;
     for (int round = 0; round < 3; ++round) {
         SoundMixer mixer;
         if (round == 1) {  // refused formats
-            for (const Format& bad : refused)
+            for (const Format& bad : refused) {
                 EXPECT_LT(mixer.Open(bad.rate, bad.bits, bad.stereo, bad.music, bad.samples), 0) << bad.rate;
+            }
         }
         if (round == 2) {  // opened, then closed
             ASSERT_EQ(mixer.Open(44100, 16, 1, 1, 16), 0);
@@ -323,7 +359,8 @@ TEST(SoundKitClosedTest, EveryCallOnAMixerThatIsNotOpenDoesNothing) {
     }
 }
 
-TEST(SoundKitWaveTest, MalformedImagesAreRefusedWithoutReadingPastThem) {
+TEST(SoundKitWaveTest, MalformedImagesAreRefusedWithoutReadingPastThem)
+{
     const std::vector<uint8_t> good = MakeWave(WaveLayout{}, Pcm16({1, 2, 3, 4}));
     auto withLayout = [](WaveLayout layout) { return MakeWave(layout, Pcm16({1, 2, 3, 4})); };
     auto patched = [&good](size_t offset, uint32_t value) {
@@ -348,7 +385,8 @@ TEST(SoundKitWaveTest, MalformedImagesAreRefusedWithoutReadingPastThem) {
         {"data length past the end", patched(40, 9)},
         {"data length huge", patched(40, 0xFFFFFFF8u)},
         {"fmt length past the end", patched(16, 1000)},
-        {"fmt too short", [&] {
+        {"fmt too short",
+         [&] {
              std::vector<uint8_t> image = good;
              const uint32_t shortLength = 14;
              std::memcpy(image.data() + 16, &shortLength, 4);
@@ -379,7 +417,8 @@ TEST(SoundKitWaveTest, MalformedImagesAreRefusedWithoutReadingPastThem) {
     EXPECT_FALSE(sample.IsLoaded());
 }
 
-TEST(SoundKitWaveTest, OddChunksArePaddedAndUnknownChunksSkipped) {
+TEST(SoundKitWaveTest, OddChunksArePaddedAndUnknownChunksSkipped)
+{
     // "LIST" of odd length (3, plus a pad byte) before fmt; an odd data chunk at the very end has no pad.
     std::vector<uint8_t> image;
     PutTag(image, "RIFF");
@@ -418,10 +457,13 @@ TEST(SoundKitWaveTest, OddChunksArePaddedAndUnknownChunksSkipped) {
     EXPECT_EQ(second.GetFrameCount(), 3u);
 }
 
-TEST(SoundKitWaveTest, ConvertsToStereo16BitAt44100) {
+TEST(SoundKitWaveTest, ConvertsToStereo16BitAt44100)
+{
     auto bytes = [](std::initializer_list<int> values) {
         std::vector<uint8_t> out;
-        for (int v : values) out.push_back(static_cast<uint8_t>(v));
+        for (int v : values) {
+            out.push_back(static_cast<uint8_t>(v));
+        }
         return out;
     };
     struct Case {
@@ -435,9 +477,13 @@ TEST(SoundKitWaveTest, ConvertsToStereo16BitAt44100) {
         {"8-bit stereo", {1, 2, 44100, 8, -1}, bytes({0, 255, 127, 128}), {-32768, 32512, -256, 0}},
         {"16-bit mono", {1, 1, 44100, 16, -1}, Pcm16({-32768, 32767, -1}), {-32768, -32768, 32767, 32767, -1, -1}},
         {"16-bit stereo", {1, 2, 44100, 16, -1}, Pcm16({1, -2, 3, -4}), {1, -2, 3, -4}},
-        {"22050 Hz mono", {1, 1, 22050, 16, -1}, Pcm16({0, 1000, -1000}),
+        {"22050 Hz mono",
+         {1, 1, 22050, 16, -1},
+         Pcm16({0, 1000, -1000}),
          {0, 0, 500, 500, 1000, 1000, 0, 0, -1000, -1000, -1000, -1000}},
-        {"11025 Hz stereo", {1, 2, 11025, 16, -1}, Pcm16({0, 0, 400, -400}),
+        {"11025 Hz stereo",
+         {1, 2, 11025, 16, -1},
+         Pcm16({0, 0, 400, -400}),
          {0, 0, 100, -100, 200, -200, 300, -300, 400, -400, 400, -400, 400, -400, 400, -400}},
         {"88200 Hz mono", {1, 1, 88200, 16, -1}, Pcm16({10, 20, 30, 40, 50}), {10, 10, 30, 30, 50, 50}},
     };
@@ -452,7 +498,8 @@ TEST(SoundKitWaveTest, ConvertsToStereo16BitAt44100) {
 
 // The device path on SDL's dummy driver: a real audio thread runs the callback while the window thread starts,
 // pauses, deletes and closes.
-TEST(SoundKitDeviceTest, DummyDeviceRunsAndClosesCleanly) {
+TEST(SoundKitDeviceTest, DummyDeviceRunsAndClosesCleanly)
+{
     const char* previousDriver = std::getenv("SDL_AUDIODRIVER");
     const std::string savedDriver = previousDriver ? previousDriver : "";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -460,12 +507,15 @@ TEST(SoundKitDeviceTest, DummyDeviceRunsAndClosesCleanly) {
     auto mixer = std::make_unique<SoundMixer>();
     const int opened = mixer->Open(44100, 16, 1, 1, 16);
     setenv("MINDSPRINT_BACKEND", "headless", 1);
-    if (previousDriver)
+    if (previousDriver) {
         setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
-    else
+    } else {
         unsetenv("SDL_AUDIODRIVER");
+    }
     ASSERT_EQ(opened, 0);
-    if (!mixer->HasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    if (!mixer->HasDevice()) {
+        GTEST_SKIP() << "SDL has no dummy audio driver here";
+    }
 
     auto looping = MakeConstant(1000, 441, true);
     auto once = MakeConstant(500, 100, false);
@@ -479,7 +529,9 @@ TEST(SoundKitDeviceTest, DummyDeviceRunsAndClosesCleanly) {
     EXPECT_TRUE(mixer->IsPaused());
     mixer->ResumeOutput();
     looping.reset();  // deleted while the audio thread may be mixing it
-    for (int i = 0; i < 200; ++i) mixer->StartSample(once.get(), SOUND_CHANNEL_FIRST_FREE);
+    for (int i = 0; i < 200; ++i) {
+        mixer->StartSample(once.get(), SOUND_CHANNEL_FIRST_FREE);
+    }
     mixer->StopAllSamples();
     mixer->StopAllMusic();
     mixer->Close();
@@ -488,7 +540,8 @@ TEST(SoundKitDeviceTest, DummyDeviceRunsAndClosesCleanly) {
 }
 
 // A ProTracker module of one pattern: one looping square-wave sample, one note on the first row.
-std::vector<uint8_t> TinyModule() {
+std::vector<uint8_t> TinyModule()
+{
     std::vector<uint8_t> mod(1084 + 1024 + 64, 0);
     std::memcpy(mod.data(), "tiny", 4);
     uint8_t* s = mod.data() + 20;  // sample 1
@@ -504,17 +557,22 @@ std::vector<uint8_t> TinyModule() {
     cell[0] = 0x01;  // sample 1 high nibble 0, period 428
     cell[1] = 0xAC;
     cell[2] = 0x10;
-    for (int i = 0; i < 64; ++i) mod[1084 + 1024 + i] = static_cast<uint8_t>(i < 32 ? 100 : -100);
+    for (int i = 0; i < 64; ++i) {
+        mod[1084 + 1024 + i] = static_cast<uint8_t>(i < 32 ? 100 : -100);
+    }
     return mod;
 }
 
-TEST_F(SoundKitTest, MusicPlaysOnItsChannelWithItsVolume) {
+TEST_F(SoundKitTest, MusicPlaysOnItsChannelWithItsVolume)
+{
     ModMusic music;
     const std::vector<uint8_t> garbage(2000, 0x55);
     EXPECT_NE(music.LoadFromMemory(garbage.data(), static_cast<uint32_t>(garbage.size()), 1), 0);
     EXPECT_FALSE(music.IsLoaded());
     EXPECT_EQ(mixer.StartMusic(&music), -1) << "nothing loaded";
-    if (!ModMusic::IsAvailable()) GTEST_SKIP() << "built without a module library";
+    if (!ModMusic::IsAvailable()) {
+        GTEST_SKIP() << "built without a module library";
+    }
 
     const std::vector<uint8_t> image = TinyModule();
     ASSERT_EQ(music.LoadFromMemory(image.data(), static_cast<uint32_t>(image.size()), 1), 0);

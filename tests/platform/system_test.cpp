@@ -8,11 +8,11 @@
 
 #include "platform/crt.h"
 #include "platform/device/device.h"
+#include "platform/device/internal.h"
+#include "platform/device/testing.h"
 #include "platform/gapi.h"
 #include "platform/gdi.h"
-#include "platform/device/internal.h"
 #include "platform/libraries.h"
-#include "platform/device/testing.h"
 #include "platform/window.h"
 #include "tests/support/harness.h"
 
@@ -99,8 +99,9 @@ TEST_F(SystemTest, VersionAndOemStringComeFromTheDeviceUnlessATestSetsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        for (WCHAR& w : oem)
+        for (WCHAR& w : oem) {
             w = u'#';
+        }
         EXPECT_EQ(SystemParametersInfoW(SPI_GETOEMINFO, c.bytes, oem, 0), c.ok);
         if (c.ok) {
             EXPECT_EQ(std::u16string(oem), c.text);
@@ -115,9 +116,11 @@ TEST_F(SystemTest, VersionAndOemStringComeFromTheDeviceUnlessATestSetsThem)
 TEST_F(SystemTest, TheProgramPathUsesBackslashesAndIsCutToTheBuffer)
 {
     std::u16string expected = Utf8ToUtf16((device->ProgramFolder().Path() + "/mindsprint").c_str());
-    for (char16_t& c : expected)
-        if (c == u'/')
+    for (char16_t& c : expected) {
+        if (c == u'/') {
             c = u'\\';
+        }
+    }
     WCHAR path[MAX_PATH];
     EXPECT_EQ(GetModuleFileNameW(nullptr, path, MAX_PATH), DWORD(expected.size()));
     EXPECT_EQ(std::u16string(path), expected);
@@ -133,9 +136,11 @@ TEST_F(SystemTest, TheProgramPathUsesBackslashesAndIsCutToTheBuffer)
     ASSERT_GT(n, 0);
     host[n] = 0;
     std::u16string self = Utf8ToUtf16(host);
-    for (char16_t& c : self)
-        if (c == u'/')
+    for (char16_t& c : self) {
+        if (c == u'/') {
             c = u'\\';
+        }
+    }
     EXPECT_EQ(GetModuleFileNameW(nullptr, path, MAX_PATH), DWORD(self.size()));
     EXPECT_EQ(std::u16string(path), self);
     EXPECT_EQ(PlatformHostPath(path), std::string(host));

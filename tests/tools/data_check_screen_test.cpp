@@ -26,7 +26,8 @@ struct Screen {
 
 class DataCheckScreenTest : public ::testing::TestWithParam<Screen> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         device = std::make_unique<harness::HeadlessDevice>(GetParam().profile);
         ASSERT_TRUE(device->Ready());
         context = std::make_unique<GraphicsContext>();
@@ -43,10 +44,15 @@ protected:
         const std::u16string pack = Utf8ToUtf16(MINDSPRINT_BINARY_DIR "/bin/MindSprint.dat");
         ASSERT_EQ(forms.Init(pack.c_str(), context.get()), 1) << "the data target builds bin/MindSprint.dat";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         forms.Release();
-        if (display) display->Close();
-        if (window) DestroyWindow(window);
+        if (display) {
+            display->Close();
+        }
+        if (window) {
+            DestroyWindow(window);
+        }
         UnregisterClassW(u"DataCheckScreen", nullptr);
     }
 
@@ -57,12 +63,15 @@ protected:
     FormManager forms;
 };
 
-TEST_P(DataCheckScreenTest, DrawsItsBackdropTextsAndGlyphsOnTheScreen) {
+TEST_P(DataCheckScreenTest, DrawsItsBackdropTextsAndGlyphsOnTheScreen)
+{
     const LONG form = DATA_CHECK_FORM + GetParam().variant;
     ASSERT_EQ(forms.OpenForm(form), 1);
     // The game's fonts hold its 190 glyphs, codes 32 to 221.
     WCHAR glyphOrder[191];
-    for (int i = 0; i < 190; ++i) glyphOrder[i] = WCHAR(32 + i);
+    for (int i = 0; i < 190; ++i) {
+        glyphOrder[i] = WCHAR(32 + i);
+    }
     glyphOrder[190] = 0;
     forms.AddFontTextWidget(form, 7, 2, WIDGET_ALIGN_CENTRE | WIDGET_ALIGN_MIDDLE, glyphOrder);
     forms.SetControlText(form, 7, u"Data check", 0);
@@ -86,12 +95,18 @@ TEST_P(DataCheckScreenTest, DrawsItsBackdropTextsAndGlyphsOnTheScreen) {
     // Each text lands inside its control in the font's ink.
     auto inkInside = [&](LONG control) {
         ControlRect r{};
-        if (forms.GetControlRect(form, control, &r) != 1) return 0;
+        if (forms.GetControlRect(form, control, &r) != 1) {
+            return 0;
+        }
         int ink = 0;
         const uint16_t white = 0xFFFF;
-        for (int y = r.y; y < r.y + r.height && y < height; ++y)
-            for (int x = r.x; x < r.x + r.width && x < width; ++x)
-                if (x >= 0 && y >= 0 && screen[size_t(y) * width + x] == white) ++ink;
+        for (int y = r.y; y < r.y + r.height && y < height; ++y) {
+            for (int x = r.x; x < r.x + r.width && x < width; ++x) {
+                if (x >= 0 && y >= 0 && screen[size_t(y) * width + x] == white) {
+                    ++ink;
+                }
+            }
+        }
         return ink;
     };
     EXPECT_GT(inkInside(7), 20) << "the title text";
