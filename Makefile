@@ -2,10 +2,11 @@
 # make test: set up, build with AddressSanitizer and UndefinedBehaviorSanitizer, run every test.
 # make fuzz: the parsers under libFuzzer for a bounded time (part of make test).
 # make bench: an optimised build and the benchmarks.
+# make format: every C++ file into the format of .clang-format (make test checks it).
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: play test fuzz bench deps build clean
+.PHONY: play test fuzz bench deps build clean format
 
 deps:
 	@scripts/install-deps
@@ -18,9 +19,10 @@ play: build
 	build/release/bin/mindsprint
 
 test: deps
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMINDSPRINT_SANITIZE=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMINDSPRINT_SANITIZE=ON -DMINDSPRINT_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 	scripts/check-host-calls
+	scripts/check-format
 	$(MAKE) fuzz
 	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 MINDSPRINT_BACKEND=headless \
 		ctest --output-on-failure -j $(JOBS)
@@ -46,6 +48,10 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DMINDSPRINT_TESTS=OFF -DMINDSPRINT_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Puts every C++ file of the tree into the one format of .clang-format.
+format:
+	git ls-files -- '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -4,7 +4,7 @@
 
 #include "platform/types.h"
 
-#define BACKLIGHT_BACKUP_KEY u"SOFTWARE\\Quibo\\Tessra\\SystemBackup"
+#define BACKLIGHT_BACKUP_KEY   u"SOFTWARE\\Quibo\\Tessra\\SystemBackup"
 #define BACKLIGHT_CHANGE_EVENT u"BackLightChangeEvent"
 
 // 1 turns the guard on, 0 restores the saved values; repeating the last state does nothing.

@@ -146,8 +146,7 @@ int ConfigFile::Open(const WCHAR* path)
     if (path == nullptr) {
         return 0;
     }
-    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE || h == nullptr) {
         return 0;
     }
@@ -228,8 +227,7 @@ ProfileStore::ProfileStore(ConfigFile& configFile, Statistics& stats)
       loadAttempted(false),
       keptProgress{},
       keptFavourites{}
-{
-}
+{}
 
 int ProfileStore::Load(int readIndex)
 {

@@ -111,8 +111,7 @@ bool IsFormatOfKind(const WCHAR* format, uint8_t kind)
 
 Dictionary::Dictionary()
     : file(INVALID_HANDLE_VALUE), position(0), length(0), loaded(false), variables{}, variableCount(0)
-{
-}
+{}
 
 Dictionary::~Dictionary()
 {
@@ -134,8 +133,8 @@ int Dictionary::LoadFile(const WCHAR* path)
     if (path == nullptr) {
         return 0;
     }
-    HANDLE handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE handle =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
         return 0;
     }

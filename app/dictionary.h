@@ -10,20 +10,20 @@
 #include "platform/types.h"
 
 // Lookups cut key and section names to this length before comparing.
-#define DICTIONARY_NAME_MAX 255
-#define DICTIONARY_VARIABLE_MAX 32
-#define TEXT_VARIABLE_NAME_MAX 31
+#define DICTIONARY_NAME_MAX      255
+#define DICTIONARY_VARIABLE_MAX  32
+#define TEXT_VARIABLE_NAME_MAX   31
 #define TEXT_VARIABLE_VALUE_SIZE 128
 // The shared text buffer of the application, in characters with the terminator.
 #define TEXT_BUFFER_SIZE 2048
 // The fonts' glyph order: codes 32..221, the printable ASCII characters and then the 95 accented letters.
-#define GLYPH_FIRST_CODE 32
-#define GLYPH_COUNT 190
+#define GLYPH_FIRST_CODE        32
+#define GLYPH_COUNT             190
 #define GLYPH_ACCENT_FIRST_CODE 127
-#define GLYPH_ACCENT_COUNT 95
+#define GLYPH_ACCENT_COUNT      95
 
 #define TEXT_VARIABLE_STRING 0
-#define TEXT_VARIABLE_INT 1
+#define TEXT_VARIABLE_INT    1
 
 struct TextVariable {
     std::array<WCHAR, TEXT_VARIABLE_NAME_MAX + 1> name;

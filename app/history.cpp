@@ -191,9 +191,8 @@ int32_t Statistics::GetHistoryAverage(int n, int category, int32_t* out) const
             all[count++] = &record;
         }
     }
-    std::stable_sort(all.begin(), all.end(), [](const DayRecord* a, const DayRecord* b) {
-        return CompareDayRecords(*a, *b) < 0;
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const DayRecord* a, const DayRecord* b) { return CompareDayRecords(*a, *b) < 0; });
     int distinct = -1;
     size_t first = all.size();
     for (size_t i = all.size(); i-- > 0;) {

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <memory>
 
-#define CATEGORY_COUNT 4
-#define HISTORY_DAYS 30
-#define HISTORY_SLOTS 20
+#define CATEGORY_COUNT     4
+#define HISTORY_DAYS       30
+#define HISTORY_SLOTS      20
 #define HISTORY_NOT_PLAYED (-1)
-#define GAME_COUNT 44
+#define GAME_COUNT         44
 
 // One day of a category: the date code yyyymmdd (0 = free) and the best score of each of its modules.
 struct DayRecord {

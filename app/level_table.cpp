@@ -14,7 +14,7 @@ static_assert(sizeof(LevelParamsWide) == 16, "a wide level entry is four words")
 
 // LargestNumber
 const LevelParams TYPE1_LEVELS[LEVELS_PER_TABLE] = {
-    {800, 100, 0}, {800, 100, 1}, {800, 100, 2}, {900, 100, 3}, {900, 100, 4},
+    {800, 100, 0},  {800, 100, 1},  {800, 100, 2},  {900, 100, 3},  {900, 100, 4},
     {1000, 100, 5}, {1000, 100, 6}, {1100, 100, 8}, {1100, 100, 9}, {1300, 100, 7},
 };
 // ArrangeInOrder
@@ -40,11 +40,11 @@ const LevelParams TYPE5_LEVELS[LEVELS_PER_TABLE] = {
 // NumberChange
 const LevelParams TYPE6_LEVELS[LEVELS_PER_TABLE] = {
     {1000, 100, 0}, {1100, 100, 1}, {1200, 100, 2}, {1300, 100, 3}, {1400, 100, 4},
-    {1400, 100, 5}, {1400, 100, 6}, {450, 100, 7}, {450, 100, 8}, {450, 100, 9},
+    {1400, 100, 5}, {1400, 100, 6}, {450, 100, 7},  {450, 100, 8},  {450, 100, 9},
 };
 // Calculate
 const LevelParams TYPE7_LEVELS[LEVELS_PER_TABLE] = {
-    {950, 100, 0}, {950, 100, 1}, {950, 100, 2}, {1125, 100, 3}, {1050, 100, 4},
+    {950, 100, 0},  {950, 100, 1},  {950, 100, 2},  {1125, 100, 3}, {1050, 100, 4},
     {1400, 100, 5}, {1400, 100, 6}, {1400, 100, 7}, {1300, 100, 8}, {1400, 100, 9},
 };
 // FlashingNumbers
@@ -54,7 +54,7 @@ const LevelParams TYPE8_LEVELS[LEVELS_PER_TABLE] = {
 };
 // PickASymbol
 const LevelParams TYPE9_LEVELS[LEVELS_PER_TABLE] = {
-    {880, 100, 0}, {925, 100, 1}, {870, 100, 2}, {930, 100, 3}, {800, 100, 4},
+    {880, 100, 0},  {925, 100, 1},  {870, 100, 2}, {930, 100, 3},  {800, 100, 4},
     {1000, 100, 5}, {1000, 100, 6}, {950, 100, 7}, {1300, 100, 8}, {1300, 100, 9},
 };
 // FlashMemory
@@ -114,7 +114,7 @@ const LevelParams TYPE20_LEVELS[LEVELS_PER_TABLE] = {
 };
 // ColouredLetter2
 const LevelParams TYPE21_LEVELS[LEVELS_PER_TABLE] = {
-    {780, 100, 0}, {875, 100, 1}, {780, 100, 2}, {690, 100, 3}, {3000, 100, 4},
+    {780, 100, 0},  {875, 100, 1},  {780, 100, 2},  {690, 100, 3},  {3000, 100, 4},
     {3000, 100, 5}, {3000, 100, 6}, {3000, 100, 7}, {3000, 100, 8}, {3000, 100, 9},
 };
 // ButtonErase
@@ -130,7 +130,7 @@ const LevelParams TYPE23_LEVELS[LEVELS_PER_TABLE] = {
 // ShapePosition
 const LevelParams TYPE24_LEVELS[LEVELS_PER_TABLE] = {
     {3000, 100, 9}, {800, 100, 0}, {800, 100, 1}, {800, 100, 2}, {800, 100, 3},
-    {800, 100, 4}, {800, 100, 5}, {800, 100, 6}, {800, 100, 7}, {800, 100, 8},
+    {800, 100, 4},  {800, 100, 5}, {800, 100, 6}, {800, 100, 7}, {800, 100, 8},
 };
 // NumberSequence
 const LevelParams TYPE25_LEVELS[LEVELS_PER_TABLE] = {
@@ -144,7 +144,7 @@ const LevelParams TYPE26_LEVELS[LEVELS_PER_TABLE] = {
 };
 // ColouredCircles
 const LevelParams TYPE27_LEVELS[LEVELS_PER_TABLE] = {
-    {700, 100, 0}, {900, 100, 1}, {1150, 100, 2}, {1300, 100, 3}, {1500, 100, 4},
+    {700, 100, 0},  {900, 100, 1},  {1150, 100, 2}, {1300, 100, 3}, {1500, 100, 4},
     {1600, 100, 5}, {1700, 100, 6}, {1900, 100, 7}, {2200, 100, 8}, {2500, 100, 9},
 };
 // EquationMaker
@@ -164,7 +164,7 @@ const LevelParams TYPE30_LEVELS[LEVELS_PER_TABLE] = {
 };
 // ComparePictures
 const LevelParams TYPE31_LEVELS[LEVELS_PER_TABLE] = {
-    {770, 100, 0}, {770, 100, 1}, {770, 100, 2}, {1000, 100, 3}, {1050, 100, 4},
+    {770, 100, 0},  {770, 100, 1},  {770, 100, 2},  {1000, 100, 3}, {1050, 100, 4},
     {1000, 100, 5}, {1000, 100, 6}, {1050, 100, 7}, {1100, 100, 8}, {1150, 100, 9},
 };
 // PicturePosition
@@ -174,7 +174,7 @@ const LevelParams TYPE32_LEVELS[LEVELS_PER_TABLE] = {
 };
 // ButtonPress
 const LevelParams TYPE33_LEVELS[LEVELS_PER_TABLE] = {
-    {750, 100, 0}, {1000, 100, 1}, {1000, 100, 3}, {1400, 100, 2}, {1400, 100, 4},
+    {750, 100, 0},  {1000, 100, 1}, {1000, 100, 3}, {1400, 100, 2}, {1400, 100, 4},
     {6038, 100, 5}, {2700, 100, 6}, {2950, 100, 7}, {4260, 100, 8}, {4700, 100, 9},
 };
 // PictureMath
@@ -243,51 +243,15 @@ const LevelParams TYPE38_LEVELS[1] = {{0, 0, 0}};
 
 // The three-word tables by type; types 4 and 38 are handled apart.
 const LevelParams* const TABLES[LEVEL_TABLE_TYPE_LAST] = {
-    TYPE1_LEVELS,
-    TYPE2_LEVELS,
-    TYPE3_LEVELS,
+    TYPE1_LEVELS,  TYPE2_LEVELS,  TYPE3_LEVELS,
     nullptr,  // 4: entries of four words, kept apart
-    TYPE5_LEVELS,
-    TYPE6_LEVELS,
-    TYPE7_LEVELS,
-    TYPE8_LEVELS,
-    TYPE9_LEVELS,
-    TYPE10_LEVELS,
-    TYPE11_LEVELS,
-    TYPE12_LEVELS,
-    TYPE13_LEVELS,
-    TYPE14_LEVELS,
-    TYPE15_LEVELS,
-    TYPE16_LEVELS,
-    TYPE17_LEVELS,
-    TYPE18_LEVELS,
-    TYPE19_LEVELS,
-    TYPE20_LEVELS,
-    TYPE21_LEVELS,
-    TYPE22_LEVELS,
-    TYPE23_LEVELS,
-    TYPE24_LEVELS,
-    TYPE25_LEVELS,
-    TYPE26_LEVELS,
-    TYPE27_LEVELS,
-    TYPE28_LEVELS,
-    TYPE29_LEVELS,
-    TYPE30_LEVELS,
-    TYPE31_LEVELS,
-    TYPE32_LEVELS,
-    TYPE33_LEVELS,
-    TYPE34_LEVELS,
-    TYPE35_LEVELS,
-    TYPE36_LEVELS,
-    TYPE37_LEVELS,
+    TYPE5_LEVELS,  TYPE6_LEVELS,  TYPE7_LEVELS,  TYPE8_LEVELS,  TYPE9_LEVELS,  TYPE10_LEVELS, TYPE11_LEVELS,
+    TYPE12_LEVELS, TYPE13_LEVELS, TYPE14_LEVELS, TYPE15_LEVELS, TYPE16_LEVELS, TYPE17_LEVELS, TYPE18_LEVELS,
+    TYPE19_LEVELS, TYPE20_LEVELS, TYPE21_LEVELS, TYPE22_LEVELS, TYPE23_LEVELS, TYPE24_LEVELS, TYPE25_LEVELS,
+    TYPE26_LEVELS, TYPE27_LEVELS, TYPE28_LEVELS, TYPE29_LEVELS, TYPE30_LEVELS, TYPE31_LEVELS, TYPE32_LEVELS,
+    TYPE33_LEVELS, TYPE34_LEVELS, TYPE35_LEVELS, TYPE36_LEVELS, TYPE37_LEVELS,
     nullptr,  // 38: one level of zeros
-    TYPE39_LEVELS,
-    TYPE40_LEVELS,
-    TYPE41_LEVELS,
-    TYPE42_LEVELS,
-    TYPE43_LEVELS,
-    TYPE44_LEVELS,
-    TYPE45_LEVELS,
+    TYPE39_LEVELS, TYPE40_LEVELS, TYPE41_LEVELS, TYPE42_LEVELS, TYPE43_LEVELS, TYPE44_LEVELS, TYPE45_LEVELS,
     TYPE46_LEVELS,
 };
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #define LEVEL_TABLE_TYPE_FIRST 1
-#define LEVEL_TABLE_TYPE_LAST 46
-#define LEVEL_TABLE_TYPE_NONE (-1)
-#define LEVELS_PER_TABLE 10
+#define LEVEL_TABLE_TYPE_LAST  46
+#define LEVEL_TABLE_TYPE_NONE  (-1)
+#define LEVELS_PER_TABLE       10
 
 // One level of a table.
 struct LevelParams {

@@ -10,19 +10,19 @@
 constexpr uint32_t FORM_DATA_CHECK = 0x060004F0;
 
 enum class PackLintKind : uint8_t {
-    Backdrop,  // a full-screen picture: one pixel smaller than the screen, as the code widens it by one
-    Sprite,    // a picture drawn by the form: any loadable sprite
-    Strip,     // an image list or glyph strip: a sprite with at least `frames` frames, all of one size
-    FontStrip, // a marker-row font strip in its first frame, built with `order` (null: the default order)
-    Plain,     // a rectangle without content: text targets, hit areas
-    Callback,  // a draw-callback target: found by index, so its id must equal its record index
+    Backdrop,   // a full-screen picture: one pixel smaller than the screen, as the code widens it by one
+    Sprite,     // a picture drawn by the form: any loadable sprite
+    Strip,      // an image list or glyph strip: a sprite with at least `frames` frames, all of one size
+    FontStrip,  // a marker-row font strip in its first frame, built with `order` (null: the default order)
+    Plain,      // a rectangle without content: text targets, hit areas
+    Callback,   // a draw-callback target: found by index, so its id must equal its record index
 };
 
 struct PackLintControl {
     int32_t control;
     PackLintKind kind;
-    int32_t frames;       // Strip: the fewest frames the code steps through
-    const WCHAR* order;   // FontStrip: the glyph order the code builds the font with
+    int32_t frames;      // Strip: the fewest frames the code steps through
+    const WCHAR* order;  // FontStrip: the glyph order the code builds the font with
     // Strip: the frames are picked by time in steps of this many ticks (0: not picked by time).
     uint32_t ticksPerFrame;
 };
@@ -37,17 +37,20 @@ struct PackLintForm {
 // The application's glyph order: codes 32..221, zero-terminated.
 struct AppGlyphOrder {
     WCHAR text[191];
-    constexpr AppGlyphOrder() : text{} {
-        for (int i = 0; i < 190; ++i) text[i] = static_cast<WCHAR>(32 + i);
+    constexpr AppGlyphOrder() : text{}
+    {
+        for (int i = 0; i < 190; ++i) {
+            text[i] = static_cast<WCHAR>(32 + i);
+        }
         text[190] = 0;
     }
 };
-inline constexpr AppGlyphOrder kAppGlyphOrder{};
+inline constexpr AppGlyphOrder APP_GLYPH_ORDER{};
 
-inline constexpr PackLintControl kDataCheckControls[] = {
+inline constexpr PackLintControl DATA_CHECK_CONTROLS[] = {
     {0, PackLintKind::Backdrop, 0, nullptr, 0},
-    {1, PackLintKind::FontStrip, 0, kAppGlyphOrder.text, 0},
-    {2, PackLintKind::FontStrip, 0, kAppGlyphOrder.text, 0},
+    {1, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
+    {2, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
     {3, PackLintKind::FontStrip, 0, u"0123456789%", 0},
     {4, PackLintKind::FontStrip, 0, nullptr, 0},
     {5, PackLintKind::Strip, 2, nullptr, 500},
@@ -58,7 +61,7 @@ inline constexpr PackLintControl kDataCheckControls[] = {
     {10, PackLintKind::Strip, 15, nullptr, 0},
 };
 
-inline constexpr PackLintForm kPackLintForms[] = {
-    {FORM_DATA_CHECK, "data check", kDataCheckControls,
-     static_cast<int32_t>(sizeof kDataCheckControls / sizeof kDataCheckControls[0])},
+inline constexpr PackLintForm PACK_LINT_FORMS[] = {
+    {FORM_DATA_CHECK, "data check", DATA_CHECK_CONTROLS,
+     static_cast<int32_t>(sizeof DATA_CHECK_CONTROLS / sizeof DATA_CHECK_CONTROLS[0])},
 };

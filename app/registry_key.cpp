@@ -42,8 +42,8 @@ int RegistryKey::Open(const WCHAR* subkey, int write)
     LONG result;
     if (write) {
         DWORD disposition = 0;
-        result = RegCreateKeyExW(root, full, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &opened,
-                                 &disposition);
+        result =
+            RegCreateKeyExW(root, full, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &opened, &disposition);
         lastType = disposition;
     } else {
         result = RegOpenKeyExW(root, full, 0, KEY_READ, &opened);

@@ -17,10 +17,8 @@ struct EffectEntry {
 };
 
 const EffectEntry EFFECTS[SOUND_EFFECT_COUNT] = {
-    {u"/sfx1.wav", SOUND_CORRECT},
-    {u"/sfx2.wav", SOUND_WRONG},
-    {u"/counter1.wav", SOUND_COUNTDOWN},
-    {u"/counter2.wav", SOUND_COUNTDOWN_LAST},
+    {u"/sfx1.wav", SOUND_CORRECT},       {u"/sfx2.wav", SOUND_WRONG},
+    {u"/counter1.wav", SOUND_COUNTDOWN}, {u"/counter2.wav", SOUND_COUNTDOWN_LAST},
     {u"/typing.wav", SOUND_TYPING},
 };
 

@@ -7,15 +7,15 @@
 #include "platform/soundkit.h"
 #include "platform/types.h"
 
-#define SOUND_CORRECT 0
-#define SOUND_WRONG 1
-#define SOUND_COUNTDOWN 2
+#define SOUND_CORRECT        0
+#define SOUND_WRONG          1
+#define SOUND_COUNTDOWN      2
 #define SOUND_COUNTDOWN_LAST 3
-#define SOUND_TYPING 4
-#define SOUND_EFFECT_COUNT 5
-#define SOUND_SLOT_COUNT 16
-#define SOUND_VOLUME_MAX 64
-#define SOUND_ARCHIVE_NAME u"sfx.dat"
+#define SOUND_TYPING         4
+#define SOUND_EFFECT_COUNT   5
+#define SOUND_SLOT_COUNT     16
+#define SOUND_VOLUME_MAX     64
+#define SOUND_ARCHIVE_NAME   u"sfx.dat"
 
 class Archive;
 

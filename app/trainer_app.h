@@ -16,17 +16,17 @@
 
 class FormManager;
 
-#define APP_MODE_NONE 0
+#define APP_MODE_NONE  0
 #define APP_MODE_MENUS 1
-#define APP_MODE_PLAY 2
+#define APP_MODE_PLAY  2
 
 // The device model whose direction keys are turned a quarter.
 #define DEVICE_QUIRK_TURNED_KEYS 2
 
-#define APP_TITLE u"Quibo MindSprint 2009"
+#define APP_TITLE             u"Quibo MindSprint 2009"
 #define APP_FRAMES_PER_SECOND 30
-#define APP_DISPLAY_FLAGS 0x8010
-#define APP_ICON_ID 101
+#define APP_DISPLAY_FLAGS     0x8010
+#define APP_ICON_ID           101
 // Program memory asked of the shell at start.
 #define APP_MEMORY_NEEDED 5000000
 
@@ -69,7 +69,7 @@ public:
 
     // Texts.
     const WCHAR* GetText(const char* section, const char* key);
-    WCHAR* RemapGlyphs(WCHAR* text, int mode) { return ::RemapGlyphs(text, mode); }
+    WCHAR* RemapGlyphs(WCHAR* text, int remapMode) { return ::RemapGlyphs(text, remapMode); }
     void RegisterIntVariable(const WCHAR* name, const WCHAR* format, const int32_t* value);
     void RegisterStringVariable(const WCHAR* name, const WCHAR* format, const WCHAR* text);
     void ClearTextVariables();

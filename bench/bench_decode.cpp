@@ -15,30 +15,35 @@
 #include "framework/graphics_context.h"
 #include "framework/image_decoder.h"
 #include "framework/surface.h"
+#include "platform/device/testing.h"
 #include "platform/gapi.h"
-#include "platform/testing.h"
 
 namespace {
 
 constexpr int WIDTH = 240;
 constexpr int HEIGHT = 320;
 
-void OpenDisplay(GraphicsContext& context) {
+void OpenDisplay(GraphicsContext& context)
+{
     DisplayState* state = context.GetState();
     state->displayProperties = GXDisplayProperties{WIDTH, HEIGHT, 2, 2 * WIDTH, 16, kfDirect | kfDirect565};
     state->displayOpen = 1;
 }
 
-void Append(png_structp png, png_bytep data, size_t length) {
+void Append(png_structp png, png_bytep data, size_t length)
+{
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
 // A smooth RGB picture, as backdrops are.
-std::string MakePng() {
+std::string MakePng()
+{
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) return std::string();
+    if (setjmp(png_jmpbuf(png))) {
+        return std::string();
+    }
     png_set_write_fn(png, &out, Append, nullptr);
     png_set_IHDR(png, info, WIDTH, HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -57,11 +62,15 @@ std::string MakePng() {
     return out;
 }
 
-void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+void PutU32(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
 }
 
-std::string MakeBmp() {
+std::string MakeBmp()
+{
     const uint32_t stride = (WIDTH * 3 + 3) & ~3u;
     std::string out = "BM";
     PutU32(out, 54 + stride * HEIGHT);
@@ -71,14 +80,19 @@ std::string MakeBmp() {
     PutU32(out, WIDTH);
     PutU32(out, HEIGHT);
     out += std::string("\x01\x00\x18\x00", 4);
-    for (int i = 0; i < 6; ++i) PutU32(out, 0);
+    for (int i = 0; i < 6; ++i) {
+        PutU32(out, 0);
+    }
     for (int y = 0; y < HEIGHT; ++y) {
-        for (uint32_t x = 0; x < stride; ++x) out.push_back(static_cast<char>(x ^ y));
+        for (uint32_t x = 0; x < stride; ++x) {
+            out.push_back(static_cast<char>(x ^ y));
+        }
     }
     return out;
 }
 
-void BM_DecodePng240x320(benchmark::State& state) {
+void BM_DecodePng240x320(benchmark::State& state)
+{
     GraphicsContext context;
     OpenDisplay(context);
     const std::string png = MakePng();
@@ -87,13 +101,16 @@ void BM_DecodePng240x320(benchmark::State& state) {
         surface.Free();
         const HRESULT hr = LoadImageData(context.GetState(), 0, &surface, reinterpret_cast<const BYTE*>(png.data()),
                                          static_cast<uint32_t>(png.size()));
-        if (hr != 0) state.SkipWithError("decode failed");
+        if (hr != 0) {
+            state.SkipWithError("decode failed");
+        }
     }
     state.SetBytesProcessed(state.iterations() * WIDTH * HEIGHT * 2);
 }
 BENCHMARK(BM_DecodePng240x320);
 
-void BM_DecodeBmp240x320(benchmark::State& state) {
+void BM_DecodeBmp240x320(benchmark::State& state)
+{
     GraphicsContext context;
     OpenDisplay(context);
     const std::string bmp = MakeBmp();
@@ -102,16 +119,21 @@ void BM_DecodeBmp240x320(benchmark::State& state) {
         surface.Free();
         const HRESULT hr = LoadImageData(context.GetState(), 0, &surface, reinterpret_cast<const BYTE*>(bmp.data()),
                                          static_cast<uint32_t>(bmp.size()));
-        if (hr != 0) state.SkipWithError("decode failed");
+        if (hr != 0) {
+            state.SkipWithError("decode failed");
+        }
     }
     state.SetBytesProcessed(state.iterations() * WIDTH * HEIGHT * 2);
 }
 BENCHMARK(BM_DecodeBmp240x320);
 
 // A one-entry archive: a second of 16-bit mono sound at 22050 Hz, zlib-packed.
-void BM_InflateArchiveEntry(benchmark::State& state) {
+void BM_InflateArchiveEntry(benchmark::State& state)
+{
     std::string wave(44100, '\0');
-    for (size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<char>((i * 7) ^ (i >> 5));
+    for (size_t i = 0; i < wave.size(); ++i) {
+        wave[i] = static_cast<char>((i * 7) ^ (i >> 5));
+    }
     uLongf packedLength = compressBound(static_cast<uLong>(wave.size()));
     std::string packed(packedLength, '\0');
     compress2(reinterpret_cast<Bytef*>(packed.data()), &packedLength, reinterpret_cast<const Bytef*>(wave.data()),
@@ -142,7 +164,9 @@ void BM_InflateArchiveEntry(benchmark::State& state) {
     }
     for (auto _ : state) {
         ArchiveMemoryFile entry;
-        if (entry.Open(&archive, u"/sfx1.wav") != 0) state.SkipWithError("entry does not open");
+        if (entry.Open(&archive, u"/sfx1.wav") != 0) {
+            state.SkipWithError("entry does not open");
+        }
         ArchiveEntryData data{};
         entry.GetData(&data);
         benchmark::DoNotOptimize(data.data);

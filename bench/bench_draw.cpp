@@ -102,12 +102,30 @@ void CopyBench(benchmark::State& state, uint32_t flags, uint32_t opacity)
     }
     SetCounters(state, w, h);
 }
-void BM_CopyOpaque(benchmark::State& state) { CopyBench(state, 0, 255); }
-void BM_CopyOpaqueRows(benchmark::State& state) { CopyBench(state, COPY_OPACITY, 255); }
-void BM_CopyKeyed(benchmark::State& state) { CopyBench(state, COPY_TRANSPARENT, 255); }
-void BM_CopyHalf(benchmark::State& state) { CopyBench(state, COPY_OPACITY, 128); }
-void BM_CopyWeighted(benchmark::State& state) { CopyBench(state, COPY_OPACITY, 200); }
-void BM_CopyKeyedWeighted(benchmark::State& state) { CopyBench(state, COPY_TRANSPARENT | COPY_OPACITY, 200); }
+void BM_CopyOpaque(benchmark::State& state)
+{
+    CopyBench(state, 0, 255);
+}
+void BM_CopyOpaqueRows(benchmark::State& state)
+{
+    CopyBench(state, COPY_OPACITY, 255);
+}
+void BM_CopyKeyed(benchmark::State& state)
+{
+    CopyBench(state, COPY_TRANSPARENT, 255);
+}
+void BM_CopyHalf(benchmark::State& state)
+{
+    CopyBench(state, COPY_OPACITY, 128);
+}
+void BM_CopyWeighted(benchmark::State& state)
+{
+    CopyBench(state, COPY_OPACITY, 200);
+}
+void BM_CopyKeyedWeighted(benchmark::State& state)
+{
+    CopyBench(state, COPY_TRANSPARENT | COPY_OPACITY, 200);
+}
 BENCHMARK(BM_CopyOpaque)->Apply(Sizes);
 BENCHMARK(BM_CopyOpaqueRows)->Apply(Sizes);
 BENCHMARK(BM_CopyKeyed)->Apply(Sizes);
@@ -139,10 +157,22 @@ void FillBench(benchmark::State& state, uint32_t flags, uint32_t opacity, bool i
     }
     SetCounters(state, w, h);
 }
-void BM_FillWhole(benchmark::State& state) { FillBench(state, 0, 255, false); }
-void BM_FillRows(benchmark::State& state) { FillBench(state, 0, 255, true); }
-void BM_FillHalf(benchmark::State& state) { FillBench(state, DRAW_OPACITY, 128, true); }
-void BM_FillWeighted(benchmark::State& state) { FillBench(state, DRAW_OPACITY, 200, true); }
+void BM_FillWhole(benchmark::State& state)
+{
+    FillBench(state, 0, 255, false);
+}
+void BM_FillRows(benchmark::State& state)
+{
+    FillBench(state, 0, 255, true);
+}
+void BM_FillHalf(benchmark::State& state)
+{
+    FillBench(state, DRAW_OPACITY, 128, true);
+}
+void BM_FillWeighted(benchmark::State& state)
+{
+    FillBench(state, DRAW_OPACITY, 200, true);
+}
 BENCHMARK(BM_FillWhole)->Apply(Sizes);
 BENCHMARK(BM_FillRows)->Apply(Sizes);
 BENCHMARK(BM_FillHalf)->Apply(Sizes);
@@ -190,8 +220,8 @@ void BM_TransformedText(benchmark::State& state)
     fx.zoom = 100;
     fx.centreX = 240;
     fx.centreY = 400;
-    const uint32_t flags = TRANSFORM_TRANSPARENT | TRANSFORM_OPACITY | TRANSFORM_ROTATE | TRANSFORM_ZOOM |
-                           TRANSFORM_CENTER;
+    const uint32_t flags =
+        TRANSFORM_TRANSPARENT | TRANSFORM_OPACITY | TRANSFORM_ROTATE | TRANSFORM_ZOOM | TRANSFORM_CENTER;
     for (auto _ : state) {
         screen.target->CopyImageTransformed(nullptr, &text, nullptr, flags, &fx);
         benchmark::ClobberMemory();
@@ -235,7 +265,9 @@ void SdlBench(benchmark::State& state, int kind)
     const int w = int(state.range(0)), h = int(state.range(1));
     SdlScreen screen(w, h);
     SDL_Surface* from = kind == 3 ? screen.masked : screen.source;
-    if (kind == 0) SDL_SetColorKey(from, SDL_TRUE, 0xF81F);
+    if (kind == 0) {
+        SDL_SetColorKey(from, SDL_TRUE, 0xF81F);
+    }
     if (kind == 1 || kind == 2) {
         SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceAlphaMod(from, kind == 1 ? 128 : 200);
@@ -250,11 +282,26 @@ void SdlBench(benchmark::State& state, int kind)
     }
     SetCounters(state, w, h);
 }
-void BM_SdlKeyed(benchmark::State& state) { SdlBench(state, 0); }
-void BM_SdlHalf(benchmark::State& state) { SdlBench(state, 1); }
-void BM_SdlWeighted(benchmark::State& state) { SdlBench(state, 2); }
-void BM_SdlAlpha(benchmark::State& state) { SdlBench(state, 3); }
-void BM_SdlFill(benchmark::State& state) { SdlBench(state, 4); }
+void BM_SdlKeyed(benchmark::State& state)
+{
+    SdlBench(state, 0);
+}
+void BM_SdlHalf(benchmark::State& state)
+{
+    SdlBench(state, 1);
+}
+void BM_SdlWeighted(benchmark::State& state)
+{
+    SdlBench(state, 2);
+}
+void BM_SdlAlpha(benchmark::State& state)
+{
+    SdlBench(state, 3);
+}
+void BM_SdlFill(benchmark::State& state)
+{
+    SdlBench(state, 4);
+}
 BENCHMARK(BM_SdlKeyed)->Apply(Sizes);
 BENCHMARK(BM_SdlHalf)->Apply(Sizes);
 BENCHMARK(BM_SdlWeighted)->Apply(Sizes);
@@ -266,7 +313,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -292,7 +341,9 @@ int main(int argc, char** argv)
         for (const auto& p : pairs) {
             const auto ours = reporter.times.find(std::string(p[0]) + size);
             const auto theirs = reporter.times.find(std::string(p[1]) + size);
-            if (ours == reporter.times.end() || theirs == reporter.times.end() || theirs->second <= 0) continue;
+            if (ours == reporter.times.end() || theirs == reporter.times.end() || theirs->second <= 0) {
+                continue;
+            }
             std::printf("  %-9s %-55s %.2f\n", size + 1, p[2], ours->second / theirs->second);
         }
     }

@@ -11,7 +11,8 @@
 namespace {
 
 // A 44100 Hz stereo 16-bit RIFF WAVE image of frameCount frames of a saw wave.
-std::vector<uint8_t> SawWave(uint32_t frameCount, int step) {
+std::vector<uint8_t> SawWave(uint32_t frameCount, int step)
+{
     const uint32_t dataBytes = frameCount * 4;
     std::vector<uint8_t> image(44 + dataBytes);
     auto put32 = [&image](size_t at, uint32_t v) { std::memcpy(image.data() + at, &v, 4); };
@@ -36,7 +37,8 @@ std::vector<uint8_t> SawWave(uint32_t frameCount, int step) {
     return image;
 }
 
-void BM_RenderSixteenChannels(benchmark::State& state) {
+void BM_RenderSixteenChannels(benchmark::State& state)
+{
     setenv("MINDSPRINT_BACKEND", "headless", 1);
     SoundMixer mixer;
     if (mixer.Open(44100, 16, 1, 1, 16) != 0) {
@@ -65,7 +67,8 @@ void BM_RenderSixteenChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSixteenChannels)->Arg(256)->Arg(1024)->Arg(4096);
 
-void BM_LoadWave22050Mono(benchmark::State& state) {
+void BM_LoadWave22050Mono(benchmark::State& state)
+{
     // One second of 22050 Hz mono, converted to 44100 Hz stereo on each load.
     std::vector<uint8_t> image = SawWave(11025, 101);
     std::memcpy(image.data() + 22, "\x01\x00", 2);

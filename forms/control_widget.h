@@ -57,56 +57,86 @@ struct GlyphTextLayout {
 
 class ControlWidget {
 public:
+    // Hidden, with nothing to draw until an Init; the destructor runs Release.
     ControlWidget();
     ~ControlWidget();
     ControlWidget(const ControlWidget&) = delete;
     ControlWidget& operator=(const ControlWidget&) = delete;
 
-    // Initialisation, one per kind; 1, or 0 when a font text's font cannot be built.
+    // Initialisation, one per kind, with the control's index (by which the table finds the widget); a null rect
+    // keeps the rectangle; angle, zoom and tint reset. 1, or 0 when a font text's font cannot be built (it then
+    // draws nothing). Counter, text and image-digit kinds become visible; callback and needle keep their visibility.
+    // Digits from strip frames 0 to 9 (and 11 for a clock's separator), kind WIDGET_KIND_COUNTER or _CLOCK.
     int InitCounter(GraphicsContext* context, Sprite* strip, const ControlRect* rect, DWORD align, DWORD kind,
                     LONG controlIndex);
-    int InitGlyphText(GraphicsContext* context, Sprite* strip, const ControlRect* rect, DWORD align,
-                      LONG controlIndex, const WCHAR* glyphOrder);
+    // A text from strip frames, frame k standing for glyphOrder[k]; starts with an empty text.
+    int InitGlyphText(GraphicsContext* context, Sprite* strip, const ControlRect* rect, DWORD align, LONG controlIndex,
+                      const WCHAR* glyphOrder);
+    // A text in a bitmap font cut from a copy of fontImage in glyphOrder; starts with an empty text.
     int InitFontText(GraphicsContext* context, const Surface* fontImage, const ControlRect* rect, DWORD align,
                      LONG controlIndex, const WCHAR* glyphOrder);
+    // Calls callback with controlId (the control's id, not its index) each frame; keeps its alignment.
     int InitCallback(GraphicsContext* context, LONG controlIndex, LONG controlId, const ControlRect* rect,
                      ControlDrawCallback callback);
+    // The needle sprite's current image turned about the rectangle's centre; keeps its alignment.
     int InitNeedle(GraphicsContext* context, LONG controlIndex, Sprite* needle, const ControlRect* rect);
+    // Digits cut from a 6 x 2 grid of image and mask (not owned); a clock of hours, minutes and seconds for
+    // WIDGET_KIND_CLOCK.
     int InitImageDigits(GraphicsContext* context, Surface* image, Surface* mask, const ControlRect* rect, DWORD align,
                         DWORD kind, LONG controlIndex);
+    // Frees the text, the glyph order, the font and the render surface; always 1.
     int Release();
 
+    // Draws by kind while visible; alpha reaches glyph text, needle and counter digits only. Always 0.
     int Draw(Surface* target, DWORD alpha);
 
+    // Copies at most 127 units of text (null clears it); fit != 0 resizes the rectangle to the measured glyph-strip
+    // text (an empty text leaves it). Nothing for a widget without a text buffer (not a text kind).
     void SetText(const WCHAR* text, DWORD fit);
+    // The text, null for a widget without a text buffer.
     const WCHAR* GetText() const { return text.get(); }
+    // The number a counter, clock or image-digit widget shows; AddValue and SubtractValue wrap around.
     void SetValue(LONG v) { value = v; }
     void AddValue(LONG d) { value = static_cast<LONG>(static_cast<DWORD>(value) + static_cast<DWORD>(d)); }
     void SubtractValue(LONG d) { value = static_cast<LONG>(static_cast<DWORD>(value) - static_cast<DWORD>(d)); }
     LONG GetValue() const { return value; }
+    // By the flags: the rectangle's position (WIDGET_TRANSFORM_POSITION), the angle in degrees, the zoom in percent.
     void SetTransform(LONG x, LONG y, LONG degrees, LONG zoomPercent, DWORD flags);
+    // The angle in hundredths of a degree; the pivot moves from the centre by length * sin across and
+    // length * (1 - cos) down. Returns the new pivot y. Meant for needles: it overwrites any kind's glyph size.
     LONG SetNeedle(LONG angle, LONG length);
+    // Draws glyph and font texts in the colour while on != 0.
     void SetTint(DWORD on, COLORREF colour);
 
+    // The widget's own visible flag; its control's visible bit must be set too for it to be drawn.
     void Show() { visible = 1; }
     void Hide() { visible = 0; }
     bool IsVisible() const { return visible != 0; }
+    // The index of its control within the form.
     LONG GetControlIndex() const { return controlIndex; }
+    // The id a callback widget passes to its callback; for the other kinds this is the control index.
     LONG GetControlId() const { return controlId; }
     DWORD GetKind() const { return kind; }
+    // The widget's rectangle (a copy of its control's when made, then moved and fitted); nothing for a null out.
     void GetRect(ControlRect* out) const;
+    // Moves the rectangle; a needle's pivot stays where it was.
     void SetPosition(LONG x, LONG y);
+    // Angle in hundredths of a degree, zoom in percent; glyph width and height (a needle's pivot x and y).
     LONG GetAngle() const { return angle; }
     LONG GetZoom() const { return zoom; }
     LONG GetGlyphWidth() const { return glyphWidth; }
     LONG GetGlyphHeight() const { return glyphHeight; }
+    // The strip or needle sprite, null for the other kinds.
     Sprite* GetStrip() const { return strip; }
-    // Forgets the strip or needle sprite, which the bank is about to drop; the widget then draws nothing.
+    // Forgets the strip or needle sprite, which the bank is about to drop; a counter, glyph-text or needle widget
+    // then draws nothing (font texts keep their own copy).
     void DetachSprite() { strip = nullptr; }
 
     // Glyph-strip text: the layout of the current text, and its rendering into a render surface (created here).
     // Exposed so that the rendering can be checked before it is turned and zoomed onto the target.
+    // False without a text buffer, for a null out or an empty text.
     bool MeasureGlyphText(GlyphTextLayout* out) const;
+    // 0, or E_FAIL without a strip, with nothing to measure or an empty size, or the surface's creation error.
     HRESULT RenderGlyphText(Surface* into) const;
 
 private:

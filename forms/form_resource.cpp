@@ -3,21 +3,31 @@
 
 namespace {
 
-DWORD Word(const BYTE* p) {
+DWORD Word(const BYTE* p)
+{
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
            (static_cast<DWORD>(p[3]) << 24);
 }
 
 }  // namespace
 
-HRESULT ParseFormResource(const BYTE* body, DWORD size, FormResource* out) {
-    if (body == nullptr || out == nullptr || size < FORM_RESOURCE_HEADER_SIZE) return E_FAIL;
+HRESULT ParseFormResource(const BYTE* body, DWORD size, FormResource* out)
+{
+    if (body == nullptr || out == nullptr || size < FORM_RESOURCE_HEADER_SIZE) {
+        return E_FAIL;
+    }
     const DWORD h2 = Word(body + 8);
     const DWORD h3 = Word(body + 12);
     const DWORD n = Word(body + 16);
-    if (n > FORM_MAX_CONTROLS) return E_FAIL;
-    if (size < FORM_RESOURCE_HEADER_SIZE + n * CONTROL_RECORD_SIZE) return E_FAIL;
-    if (h2 == FORM_SURFACE_TAG_H2 && h3 == FORM_SURFACE_TAG_H3) return E_FAIL;
+    if (n > FORM_MAX_CONTROLS) {
+        return E_FAIL;
+    }
+    if (size < FORM_RESOURCE_HEADER_SIZE + n * CONTROL_RECORD_SIZE) {
+        return E_FAIL;
+    }
+    if (h2 == FORM_SURFACE_TAG_H2 && h3 == FORM_SURFACE_TAG_H3) {
+        return E_FAIL;
+    }
 
     out->h0 = Word(body);
     out->h1 = Word(body + 4);

@@ -10,10 +10,20 @@
 namespace {
 
 // RGB565 channels of the colour-dodge blend, widened without replicating the low bits.
-DWORD Rgb565Red(WORD p) { return static_cast<DWORD>(p >> 11) << 3; }
-DWORD Rgb565Green(WORD p) { return static_cast<DWORD>((p >> 5) & 0x3F) << 2; }
-DWORD Rgb565Blue(WORD p) { return static_cast<DWORD>(p & 0x1F) << 3; }
-WORD PackDodgeRgb565(DWORD r, DWORD g, DWORD b) {
+DWORD Rgb565Red(WORD p)
+{
+    return static_cast<DWORD>(p >> 11) << 3;
+}
+DWORD Rgb565Green(WORD p)
+{
+    return static_cast<DWORD>((p >> 5) & 0x3F) << 2;
+}
+DWORD Rgb565Blue(WORD p)
+{
+    return static_cast<DWORD>(p & 0x1F) << 3;
+}
+WORD PackDodgeRgb565(DWORD r, DWORD g, DWORD b)
+{
     return static_cast<WORD>(((r >> 3) << 11) | (((g >> 2) << 5) & 0x7FF) | ((b >> 3) & 0x1F));
 }
 
@@ -26,7 +36,8 @@ Sprite::Sprite(GraphicsContext* ctx) : context(ctx) {}
 
 Sprite::~Sprite() = default;
 
-void Sprite::CopyShared(const Sprite& base) {
+void Sprite::CopyShared(const Sprite& base)
+{
     blink = 0;
     playMode = base.playMode;
     direction = base.direction;
@@ -45,33 +56,52 @@ void Sprite::CopyShared(const Sprite& base) {
     dodgeTable = base.dodgeTable;
 }
 
-void Sprite::AttachBankParts(RotationCache* cache, const BYTE* table) {
+void Sprite::AttachBankParts(RotationCache* cache, const BYTE* table)
+{
     rotationCache = cache;
     dodgeTable = table;
 }
 
-HRESULT Sprite::DecodeFrame(DWORD flags, const BYTE* data, DWORD length, Surface* surface) {
+HRESULT Sprite::DecodeFrame(DWORD flags, const BYTE* data, DWORD length, Surface* surface)
+{
     HRESULT hr = surface->CreateFromImage(flags, data, length);
-    if (SUCCEEDED(hr)) surface->SetTransparentColor(SPRITE_KEY_COLOUR);
+    if (SUCCEEDED(hr)) {
+        surface->SetTransparentColor(SPRITE_KEY_COLOUR);
+    }
     return hr;
 }
 
-HRESULT Sprite::AddFrame(const SpriteFrameData& frame, DWORD rot) {
-    if (frameCount >= SPRITE_MAX_FRAMES) return E_FAIL;
+HRESULT Sprite::AddFrame(const SpriteFrameData& frame, DWORD rot)
+{
+    if (frameCount >= SPRITE_MAX_FRAMES) {
+        return E_FAIL;
+    }
     if (!ownFrames) {
-        if (frames != nullptr) return E_FAIL;  // an instance never loads frames
+        if (frames != nullptr) {
+            return E_FAIL;  // an instance never loads frames
+        }
         ownFrames.reset(new (std::nothrow) SpriteFrames());
-        if (!ownFrames) return E_FAIL;
+        if (!ownFrames) {
+            return E_FAIL;
+        }
         frames = ownFrames.get();
     }
     std::unique_ptr<Surface> image(new (std::nothrow) Surface(context));
-    if (!image) return E_FAIL;
-    if (FAILED(DecodeFrame(SURFACE_SYSTEM_MEMORY, frame.image, frame.imageLength, image.get()))) return E_FAIL;
+    if (!image) {
+        return E_FAIL;
+    }
+    if (FAILED(DecodeFrame(SURFACE_SYSTEM_MEMORY, frame.image, frame.imageLength, image.get()))) {
+        return E_FAIL;
+    }
     std::unique_ptr<Surface> mask;
     if (frame.maskLength != 0) {
         mask.reset(new (std::nothrow) Surface(context));
-        if (!mask) return E_FAIL;
-        if (FAILED(DecodeFrame(SURFACE_SYSTEM_MEMORY, frame.mask, frame.maskLength, mask.get()))) return E_FAIL;
+        if (!mask) {
+            return E_FAIL;
+        }
+        if (FAILED(DecodeFrame(SURFACE_SYSTEM_MEMORY, frame.mask, frame.maskLength, mask.get()))) {
+            return E_FAIL;
+        }
     }
     image->SetTransparentColor(SPRITE_KEY_COLOUR);
     // The last frame's size stands for the sprite.
@@ -91,13 +121,17 @@ HRESULT Sprite::AddFrame(const SpriteFrameData& frame, DWORD rot) {
     return 0;
 }
 
-HRESULT Sprite::FinishFrames() {
+HRESULT Sprite::FinishFrames()
+{
     // The frames were collected in place; a sprite without frames is valid and draws nothing.
-    if (frameCount != 0 && (frames == nullptr || frames->images.size() != frameCount)) return E_FAIL;
+    if (frameCount != 0 && (frames == nullptr || frames->images.size() != frameCount)) {
+        return E_FAIL;
+    }
     return 0;
 }
 
-void Sprite::ReleaseFrames() {
+void Sprite::ReleaseFrames()
+{
     if (ownFrames) {
         ownFrames.reset();
         frames = nullptr;
@@ -106,93 +140,141 @@ void Sprite::ReleaseFrames() {
     finished = 0;
 }
 
-void Sprite::SetPlayMode(DWORD mode) {
+void Sprite::SetPlayMode(DWORD mode)
+{
     playMode = mode;
-    if (mode == SPRITE_PLAY_PINGPONG) direction = 1;
-    if (mode == SPRITE_PLAY_PINGPONG_BACKWARD) direction = -1;
+    if (mode == SPRITE_PLAY_PINGPONG) {
+        direction = 1;
+    }
+    if (mode == SPRITE_PLAY_PINGPONG_BACKWARD) {
+        direction = -1;
+    }
 }
 
-void Sprite::SwapDrawnSize() {
+void Sprite::SwapDrawnSize()
+{
     const WORD h = drawnHeight;
     drawnHeight = drawnWidth;
     drawnWidth = h;
 }
 
-Surface* Sprite::GetCurrentImage() const {
-    if (frames == nullptr || frameCount == 0 || currentFrame >= frameCount) return nullptr;
+Surface* Sprite::GetCurrentImage() const
+{
+    if (frames == nullptr || frameCount == 0 || currentFrame >= frameCount) {
+        return nullptr;
+    }
     return frames->images[currentFrame].get();
 }
 
-Surface* Sprite::GetCurrentMask() const {
-    if (frames == nullptr || frameCount == 0 || currentFrame >= frameCount) return nullptr;
+Surface* Sprite::GetCurrentMask() const
+{
+    if (frames == nullptr || frameCount == 0 || currentFrame >= frameCount) {
+        return nullptr;
+    }
     return frames->masks[currentFrame].get();
 }
 
-void Sprite::SetFrame(DWORD n) {
-    if (n < frameCount) currentFrame = n;
+void Sprite::SetFrame(DWORD n)
+{
+    if (n < frameCount) {
+        currentFrame = n;
+    }
 }
 
-HRESULT Sprite::SetTime(DWORD t) {
-    if (ticksPerFrame == 0) ticksPerFrame = 1;
+HRESULT Sprite::SetTime(DWORD t)
+{
+    if (ticksPerFrame == 0) {
+        ticksPerFrame = 1;
+    }
     // A sprite without frames keeps frame 0.
-    if (frameCount != 0) currentFrame = (t / ticksPerFrame) % frameCount;
+    if (frameCount != 0) {
+        currentFrame = (t / ticksPerFrame) % frameCount;
+    }
     tick = t;
     return 0;
 }
 
-void Sprite::Step(bool mirrored, bool reportEnd) {
-    if (frameCount == 0) return;
+void Sprite::Step(bool mirrored, bool reportEnd)
+{
+    if (frameCount == 0) {
+        return;
+    }
     const DWORD last = frameCount - 1;
     DWORD mode = playMode;
     if (mirrored) {
-        if (mode == SPRITE_PLAY_ONCE) mode = SPRITE_PLAY_ONCE_BACKWARD;
-        else if (mode == SPRITE_PLAY_ONCE_BACKWARD) mode = SPRITE_PLAY_ONCE;
-        else if (mode == SPRITE_PLAY_LOOP) mode = SPRITE_PLAY_LOOP_BACKWARD;
-        else if (mode == SPRITE_PLAY_LOOP_BACKWARD) mode = SPRITE_PLAY_LOOP;
+        if (mode == SPRITE_PLAY_ONCE) {
+            mode = SPRITE_PLAY_ONCE_BACKWARD;
+        } else if (mode == SPRITE_PLAY_ONCE_BACKWARD) {
+            mode = SPRITE_PLAY_ONCE;
+        } else if (mode == SPRITE_PLAY_LOOP) {
+            mode = SPRITE_PLAY_LOOP_BACKWARD;
+        } else if (mode == SPRITE_PLAY_LOOP_BACKWARD) {
+            mode = SPRITE_PLAY_LOOP;
+        }
     }
     switch (mode) {
-    case SPRITE_PLAY_ONCE:
-        if (currentFrame < last) ++currentFrame;
-        else if (reportEnd) finished = 1;
-        break;
-    case SPRITE_PLAY_LOOP:
-        if (currentFrame < last) {
-            ++currentFrame;
-        } else {
-            currentFrame = 0;
-            if (reportEnd) finished = 1;
-        }
-        break;
-    case SPRITE_PLAY_ONCE_BACKWARD:
-        if (currentFrame > 0) --currentFrame;
-        else if (reportEnd) finished = 1;
-        break;
-    case SPRITE_PLAY_LOOP_BACKWARD:
-        if (currentFrame > 0) {
-            --currentFrame;
-        } else {
-            currentFrame = last;
-            if (reportEnd) finished = 1;
-        }
-        break;
-    case SPRITE_PLAY_PINGPONG:
-    case SPRITE_PLAY_PINGPONG_BACKWARD:
-        // One frame has nowhere to go: turning would step off the frame list.
-        if (frameCount <= 1) break;
-        if (direction > 0 && currentFrame >= last) direction = -1;
-        else if (direction < 0 && currentFrame == 0) direction = 1;
-        currentFrame = static_cast<DWORD>(static_cast<LONG>(currentFrame) + direction);
-        if (currentFrame > last) currentFrame = last;
-        break;
-    default:
-        break;
+        case SPRITE_PLAY_ONCE:
+            if (currentFrame < last) {
+                ++currentFrame;
+            } else if (reportEnd) {
+                finished = 1;
+            }
+            break;
+        case SPRITE_PLAY_LOOP:
+            if (currentFrame < last) {
+                ++currentFrame;
+            } else {
+                currentFrame = 0;
+                if (reportEnd) {
+                    finished = 1;
+                }
+            }
+            break;
+        case SPRITE_PLAY_ONCE_BACKWARD:
+            if (currentFrame > 0) {
+                --currentFrame;
+            } else if (reportEnd) {
+                finished = 1;
+            }
+            break;
+        case SPRITE_PLAY_LOOP_BACKWARD:
+            if (currentFrame > 0) {
+                --currentFrame;
+            } else {
+                currentFrame = last;
+                if (reportEnd) {
+                    finished = 1;
+                }
+            }
+            break;
+        case SPRITE_PLAY_PINGPONG:
+        case SPRITE_PLAY_PINGPONG_BACKWARD:
+            // One frame has nowhere to go: turning would step off the frame list.
+            if (frameCount <= 1) {
+                break;
+            }
+            if (direction > 0 && currentFrame >= last) {
+                direction = -1;
+            } else if (direction < 0 && currentFrame == 0) {
+                direction = 1;
+            }
+            currentFrame = static_cast<DWORD>(static_cast<LONG>(currentFrame) + direction);
+            if (currentFrame > last) {
+                currentFrame = last;
+            }
+            break;
+        default:
+            break;
     }
 }
 
-int Sprite::Draw(Surface* target, LONG x, LONG y, DWORD alpha, DWORD noAdvance, DWORD forward) {
+int Sprite::Draw(Surface* target, LONG x, LONG y, DWORD alpha, DWORD noAdvance, DWORD forward)
+{
     finished = 0;
     Surface* image = GetCurrentImage();
-    if (image == nullptr || target == nullptr) return 0;
+    if (image == nullptr || target == nullptr) {
+        return 0;
+    }
     Surface* mask = GetCurrentMask();
     if (mask != nullptr) {
         bool draw = true;
@@ -214,80 +296,102 @@ int Sprite::Draw(Surface* target, LONG x, LONG y, DWORD alpha, DWORD noAdvance, 
         if (rotation != 0 && rotationCache != nullptr) {
             Surface* ri = nullptr;
             Surface* rm = nullptr;
-            if (SUCCEEDED(rotationCache->GetRotated(&ri, &rm, image, image, rotation))) image = ri;
+            if (SUCCEEDED(rotationCache->GetRotated(&ri, &rm, image, image, rotation))) {
+                image = ri;
+            }
         }
         CopyEffects effects{};
         effects.opacity = alpha;
         target->CopyImage(x, y, image, nullptr, COPY_TRANSPARENT | COPY_OPACITY, &effects);
     }
-    if (noAdvance != 0) return 0;
+    if (noAdvance != 0) {
+        return 0;
+    }
     ++tick;
     const DWORD tpf = ticksPerFrame == 0 ? 1 : ticksPerFrame;
-    if (tick % tpf != 0) return 0;
+    if (tick % tpf != 0) {
+        return 0;
+    }
     Step(forward != 1, true);
     return 1;
 }
 
-Surface* Sprite::Rewind() {
+Surface* Sprite::Rewind()
+{
     currentFrame = 0;
     return GetCurrentImage();
 }
 
-Surface* Sprite::StepForward() {
+Surface* Sprite::StepForward()
+{
     Surface* shown = GetCurrentImage();
     ++tick;
     const DWORD tpf = ticksPerFrame == 0 ? 1 : ticksPerFrame;
-    if (tick % tpf == 0) Step(false, false);
+    if (tick % tpf == 0) {
+        Step(false, false);
+    }
     return shown;
 }
 
-Surface* Sprite::StepBackward() {
+Surface* Sprite::StepBackward()
+{
     Surface* shown = GetCurrentImage();
     ++tick;
     const DWORD tpf = ticksPerFrame == 0 ? 1 : ticksPerFrame;
-    if (tick % tpf == 0) Step(true, false);
+    if (tick % tpf == 0) {
+        Step(true, false);
+    }
     return shown;
 }
 
-void Sprite::AddTime(DWORD dt) {
+void Sprite::AddTime(DWORD dt)
+{
     const DWORD tpf = ticksPerFrame == 0 ? 1 : ticksPerFrame;
     const unsigned long long before = tick;
     const unsigned long long after = before + dt;
     const unsigned long long steps = after / tpf - before / tpf;
     tick = static_cast<DWORD>(after);
-    if (frameCount == 0) return;
+    if (frameCount == 0) {
+        return;
+    }
     const unsigned long long last = frameCount - 1;
     const unsigned long long count = frameCount;
     switch (playMode) {
-    case SPRITE_PLAY_ONCE:
-        currentFrame = static_cast<DWORD>(currentFrame + steps > last ? last : currentFrame + steps);
-        break;
-    case SPRITE_PLAY_LOOP:
-        currentFrame = static_cast<DWORD>((currentFrame + steps) % count);
-        break;
-    case SPRITE_PLAY_ONCE_BACKWARD:
-        currentFrame = steps >= currentFrame ? 0 : static_cast<DWORD>(currentFrame - steps);
-        break;
-    case SPRITE_PLAY_LOOP_BACKWARD:
-        currentFrame = static_cast<DWORD>((currentFrame + count - steps % count) % count);
-        break;
-    default:
-        break;
+        case SPRITE_PLAY_ONCE:
+            currentFrame = static_cast<DWORD>(currentFrame + steps > last ? last : currentFrame + steps);
+            break;
+        case SPRITE_PLAY_LOOP:
+            currentFrame = static_cast<DWORD>((currentFrame + steps) % count);
+            break;
+        case SPRITE_PLAY_ONCE_BACKWARD:
+            currentFrame = steps >= currentFrame ? 0 : static_cast<DWORD>(currentFrame - steps);
+            break;
+        case SPRITE_PLAY_LOOP_BACKWARD:
+            currentFrame = static_cast<DWORD>((currentFrame + count - steps % count) % count);
+            break;
+        default:
+            break;
     }
 }
 
-DWORD Sprite::TakeFinished() {
+DWORD Sprite::TakeFinished()
+{
     const DWORD f = finished;
     finished = 0;
     return f;
 }
 
-HRESULT Sprite::DrawDodge(Surface* target, LONG x, LONG y) {
-    if (target == nullptr || dodgeTable == nullptr || frames == nullptr || frameCount == 0) return E_FAIL;
+HRESULT Sprite::DrawDodge(Surface* target, LONG x, LONG y)
+{
+    if (target == nullptr || dodgeTable == nullptr || frames == nullptr || frameCount == 0) {
+        return E_FAIL;
+    }
     Surface* first = frames->images[0].get();
     LockedPixels t{};
     HRESULT hr = target->LockPixels(&t);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        return hr;
+    }
     LockedPixels s{};
     hr = first->LockPixels(&s);
     if (FAILED(hr)) {
@@ -299,10 +403,14 @@ HRESULT Sprite::DrawDodge(Surface* target, LONG x, LONG y) {
     const LONG h = drawnHeight < s.height ? drawnHeight : s.height;
     for (LONG j = 0; j < h; ++j) {
         const LONG ty = y + j;
-        if (ty < 0 || ty >= t.height) continue;
+        if (ty < 0 || ty >= t.height) {
+            continue;
+        }
         for (LONG i = 0; i < w; ++i) {
             const LONG tx = x + i;
-            if (tx < 0 || tx >= t.width) continue;
+            if (tx < 0 || tx >= t.width) {
+                continue;
+            }
             WORD* tp = reinterpret_cast<WORD*>(static_cast<BYTE*>(t.pixels) + static_cast<ptrdiff_t>(tx) * t.xPitch +
                                                static_cast<ptrdiff_t>(ty) * t.yPitch);
             const WORD* sp = reinterpret_cast<const WORD*>(static_cast<const BYTE*>(s.pixels) +

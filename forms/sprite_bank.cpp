@@ -12,41 +12,57 @@
 
 SpriteBank::SpriteBank() = default;
 
-SpriteBank::~SpriteBank() { Release(); }
+SpriteBank::~SpriteBank()
+{
+    Release();
+}
 
-HRESULT SpriteBank::Init(GraphicsContext* ctx) {
+HRESULT SpriteBank::Init(GraphicsContext* ctx)
+{
     Release();
     context = ctx;
     rotationCache.reset(new (std::nothrow) RotationCache());
-    if (!rotationCache) return 0;
+    if (!rotationCache) {
+        return 0;
+    }
     if (rotationCache->Init(ROTATION_CACHE_ENTRIES, ctx) != 1) {
         rotationCache.reset();
         return 0;
     }
-    if (FAILED(BuildDodgeTable())) return E_FAIL;
+    if (FAILED(BuildDodgeTable())) {
+        return E_FAIL;
+    }
     ready = true;
     return 1;
 }
 
-void SpriteBank::Release() {
+void SpriteBank::Release()
+{
     ready = false;
     rotationCache.reset();
     // Instances first: their frames belong to their bases.
     instances.clear();
-    for (Base& b : bases) b.sprite->ReleaseFrames();
+    for (Base& b : bases) {
+        b.sprite->ReleaseFrames();
+    }
     bases.clear();
     dodgeTable.reset();
 }
 
-HRESULT SpriteBank::BuildDodgeTable() {
+HRESULT SpriteBank::BuildDodgeTable()
+{
     dodgeTable.reset(new (std::nothrow) BYTE[DODGE_TABLE_SIZE]);
-    if (!dodgeTable) return E_FAIL;
+    if (!dodgeTable) {
+        return E_FAIL;
+    }
     for (DWORD i = 0; i < 256; ++i) {
         for (DWORD j = 0; j < 256; ++j) {
             DWORD v = 255;
             if (j != 255) {
                 v = (i * 256) / (255 - j);
-                if (v > 255) v = 255;
+                if (v > 255) {
+                    v = 255;
+                }
             }
             dodgeTable[i * 256 + j] = static_cast<BYTE>(v);
         }
@@ -54,16 +70,25 @@ HRESULT SpriteBank::BuildDodgeTable() {
     return 0;
 }
 
-HRESULT SpriteBank::LoadSprite(ResourcePack* pack, DWORD id, DWORD rotation, Sprite** out, DWORD maxFrames) {
-    if (!ready || pack == nullptr || out == nullptr) return E_FAIL;
+HRESULT SpriteBank::LoadSprite(ResourcePack* pack, DWORD id, DWORD rotation, Sprite** out, DWORD maxFrames)
+{
+    if (!ready || pack == nullptr || out == nullptr) {
+        return E_FAIL;
+    }
 
     for (Base& b : bases) {
-        if (b.id != id) continue;
+        if (b.id != id) {
+            continue;
+        }
         std::unique_ptr<Sprite> instance(new (std::nothrow) Sprite(context));
-        if (!instance) return E_FAIL;
+        if (!instance) {
+            return E_FAIL;
+        }
         instance->CopyShared(*b.sprite);
         instance->SetRotation(rotation);
-        if ((b.sprite->GetRotation() & 1) != (rotation & 1)) instance->SwapDrawnSize();
+        if ((b.sprite->GetRotation() & 1) != (rotation & 1)) {
+            instance->SwapDrawnSize();
+        }
         Sprite* raw = instance.get();
         instances.push_back(std::move(instance));
         *out = raw;
@@ -71,23 +96,40 @@ HRESULT SpriteBank::LoadSprite(ResourcePack* pack, DWORD id, DWORD rotation, Spr
     }
 
     const DWORD size = pack->SizeById(id);
-    if (size == 0) return E_FAIL;
+    if (size == 0) {
+        return E_FAIL;
+    }
     std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
-    if (!buffer) return E_FAIL;
+    if (!buffer) {
+        return E_FAIL;
+    }
     std::unique_ptr<Sprite> sprite(new (std::nothrow) Sprite(context));
-    if (!sprite) return E_FAIL;
-    if (FAILED(pack->ReadById(buffer.get(), id, size))) return E_FAIL;
+    if (!sprite) {
+        return E_FAIL;
+    }
+    if (FAILED(pack->ReadById(buffer.get(), id, size))) {
+        return E_FAIL;
+    }
 
     // The whole item is checked before any frame is decoded.
     std::unique_ptr<SpriteResourceInfo> info(new (std::nothrow) SpriteResourceInfo());
-    if (!info) return E_FAIL;
-    if (FAILED(ParseSpriteResource(buffer.get(), size, maxFrames, info.get()))) return E_FAIL;
+    if (!info) {
+        return E_FAIL;
+    }
+    if (FAILED(ParseSpriteResource(buffer.get(), size, maxFrames, info.get()))) {
+        return E_FAIL;
+    }
     sprite->SetPlayMode(info->playMode);
     sprite->SetTicksPerFrame(info->ticksPerFrame == 0 ? 1 : info->ticksPerFrame);
     sprite->AttachBankParts(rotationCache.get(), dodgeTable.get());
-    for (DWORD i = 0; i < info->frameCount; ++i)
-        if (FAILED(sprite->AddFrame(info->frames[i], rotation))) return E_FAIL;
-    if (FAILED(sprite->FinishFrames())) return E_FAIL;
+    for (DWORD i = 0; i < info->frameCount; ++i) {
+        if (FAILED(sprite->AddFrame(info->frames[i], rotation))) {
+            return E_FAIL;
+        }
+    }
+    if (FAILED(sprite->FinishFrames())) {
+        return E_FAIL;
+    }
     sprite->SetRotation(rotation);
 
     Sprite* raw = sprite.get();

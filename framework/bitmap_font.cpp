@@ -20,7 +20,8 @@ struct StripReader {
     ptrdiff_t xStep;
     ptrdiff_t yStep;
 
-    int32_t At(int32_t x, int32_t y) const {
+    int32_t At(int32_t x, int32_t y) const
+    {
         uint16_t p;
         std::memcpy(&p, origin + x * xStep + y * yStep, sizeof p);
         return p;
@@ -28,16 +29,22 @@ struct StripReader {
 };
 
 // True when any pixel of column x in rows first .. last - 1 differs from the key.
-bool ColumnInked(const StripReader& strip, int32_t x, int32_t first, int32_t last, int32_t key) {
+bool ColumnInked(const StripReader& strip, int32_t x, int32_t first, int32_t last, int32_t key)
+{
     for (int32_t y = first; y < last; ++y) {
-        if (strip.At(x, y) != key) return true;
+        if (strip.At(x, y) != key) {
+            return true;
+        }
     }
     return false;
 }
 
-std::unique_ptr<int32_t[]> ZeroTable() {
+std::unique_ptr<int32_t[]> ZeroTable()
+{
     std::unique_ptr<int32_t[]> table(new (std::nothrow) int32_t[FONT_TABLE_SIZE]);
-    if (table) std::memset(table.get(), 0, FONT_TABLE_SIZE * sizeof(int32_t));
+    if (table) {
+        std::memset(table.get(), 0, FONT_TABLE_SIZE * sizeof(int32_t));
+    }
     return table;
 }
 
@@ -46,13 +53,22 @@ std::unique_ptr<int32_t[]> ZeroTable() {
 const WCHAR FONT_DEFAULT_ORDER[97] =
     u" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~_";
 
-HRESULT AllocFontMetrics(FontMetrics* metrics) {
-    if (metrics == nullptr) return E_INVALIDARG;
+HRESULT AllocFontMetrics(FontMetrics* metrics)
+{
+    if (metrics == nullptr) {
+        return E_INVALIDARG;
+    }
     FreeFontMetrics(metrics);
     metrics->glyphX = ZeroTable();
-    if (metrics->glyphX) metrics->glyphWidth = ZeroTable();
-    if (metrics->glyphWidth) metrics->preOffset = ZeroTable();
-    if (metrics->preOffset) metrics->postOffset = ZeroTable();
+    if (metrics->glyphX) {
+        metrics->glyphWidth = ZeroTable();
+    }
+    if (metrics->glyphWidth) {
+        metrics->preOffset = ZeroTable();
+    }
+    if (metrics->preOffset) {
+        metrics->postOffset = ZeroTable();
+    }
     if (!metrics->postOffset) {
         FreeFontMetrics(metrics);
         return E_OUTOFMEMORY;
@@ -60,8 +76,11 @@ HRESULT AllocFontMetrics(FontMetrics* metrics) {
     return S_OK;
 }
 
-void FreeFontMetrics(FontMetrics* metrics) {
-    if (metrics == nullptr) return;
+void FreeFontMetrics(FontMetrics* metrics)
+{
+    if (metrics == nullptr) {
+        return;
+    }
     metrics->glyphX.reset();
     metrics->glyphWidth.reset();
     metrics->preOffset.reset();
@@ -74,25 +93,31 @@ void FreeFontMetrics(FontMetrics* metrics) {
     metrics->spacing = 0;
 }
 
-BitmapFont::BitmapFont(GraphicsContext* context) : Surface(context) {}
+BitmapFont::BitmapFont(GraphicsContext* graphicsContext) : Surface(graphicsContext) {}
 
-BitmapFont::~BitmapFont() {
+BitmapFont::~BitmapFont()
+{
     FreeFontMetrics(&metrics);
 }
 
-HRESULT BitmapFont::BuildFromStrip(const WCHAR* order, COLORREF transparent, uint32_t flags,
-                                   const int32_t* spacing) {
+HRESULT BitmapFont::BuildFromStrip(const WCHAR* order, COLORREF transparent, uint32_t flags, const int32_t* spacing)
+{
     const size_t length = order != nullptr ? WStrLen(order) : 0;
     return BuildFromStrip(order, length, transparent, flags, spacing);
 }
 
 HRESULT BitmapFont::BuildFromStrip(const WCHAR* order, size_t orderLength, COLORREF transparent, uint32_t flags,
-                                   const int32_t* spacing) {
-    if ((flags & FONT_SPACING) != 0 && spacing == nullptr) return E_INVALIDARG;
+                                   const int32_t* spacing)
+{
+    if ((flags & FONT_SPACING) != 0 && spacing == nullptr) {
+        return E_INVALIDARG;
+    }
     // The lock gives the checks of pixels, lock state and layout, and logical access to the strip.
     LockedPixels locked{};
     HRESULT hr = LockPixels(&locked);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        return hr;
+    }
     if (order == nullptr) {
         order = FONT_DEFAULT_ORDER;
         orderLength = FONT_DEFAULT_ORDER_LENGTH;
@@ -130,7 +155,9 @@ HRESULT BitmapFont::BuildFromStrip(const WCHAR* order, size_t orderLength, COLOR
                     glyphX[SPACE] = 0;
                     glyphWidth[SPACE] = j;
                     k = 1;
-                    if (k >= n) break;
+                    if (k >= n) {
+                        break;
+                    }
                 }
                 open = true;
                 start = j;
@@ -197,17 +224,25 @@ HRESULT BitmapFont::BuildFromStrip(const WCHAR* order, size_t orderLength, COLOR
     return S_OK;
 }
 
-int32_t BitmapFont::GetKerning(WCHAR previous, WCHAR current) const {
+int32_t BitmapFont::GetKerning(WCHAR previous, WCHAR current) const
+{
     for (int32_t i = 0; i < metrics.kerningCount; ++i) {
         const KerningPair& pair = metrics.kerningPairs[i];
-        if (pair.second == current && pair.first == previous) return pair.adjustment;
+        if (pair.second == current && pair.first == previous) {
+            return pair.adjustment;
+        }
     }
     return 0;
 }
 
-HRESULT BitmapFont::MeasureText(const WCHAR* text, int32_t* width) const {
-    if (text == nullptr || width == nullptr || text[0] == 0) return E_INVALIDARG;
-    if (metrics.glyphHeight == 0 || !metrics.glyphWidth) return FW_E_NOT_CREATED;
+HRESULT BitmapFont::MeasureText(const WCHAR* text, int32_t* width) const
+{
+    if (text == nullptr || width == nullptr || text[0] == 0) {
+        return E_INVALIDARG;
+    }
+    if (metrics.glyphHeight == 0 || !metrics.glyphWidth) {
+        return FW_E_NOT_CREATED;
+    }
     int32_t w = 0;
     for (size_t i = 0; text[i] != 0; ++i) {
         const int c = text[i] & 0xFF;
@@ -215,9 +250,13 @@ HRESULT BitmapFont::MeasureText(const WCHAR* text, int32_t* width) const {
             w += metrics.preOffset[c];
             w += GetKerning(text[i - 1], text[i]);
         }
-        if (metrics.glyphWidth[c] == 0) continue;
+        if (metrics.glyphWidth[c] == 0) {
+            continue;
+        }
         w += metrics.glyphWidth[c];
-        if (text[i + 1] != 0) w += metrics.postOffset[c] + metrics.spacing;
+        if (text[i + 1] != 0) {
+            w += metrics.postOffset[c] + metrics.spacing;
+        }
     }
     *width = w;
     return S_OK;

@@ -29,8 +29,8 @@ struct KerningPair {
 struct FontMetrics {
     int32_t hasMarkerRow = 0;  // glyph rows start at row 1
     int32_t stripWidth = 0;
-    int32_t glyphHeight = 0;   // 0: the font has no metrics
-    int32_t spacing = 0;       // added after every glyph but the last of a text
+    int32_t glyphHeight = 0;  // 0: the font has no metrics
+    int32_t spacing = 0;      // added after every glyph but the last of a text
     std::unique_ptr<int32_t[]> glyphX;
     std::unique_ptr<int32_t[]> glyphWidth;
     std::unique_ptr<int32_t[]> preOffset;
@@ -81,6 +81,5 @@ HRESULT BuildSystemFont(DisplayState* state, int big);
 // Draws text in the built-in glyphs from the start pixel; only columns below *limit are written, but the pen
 // always advances.
 HRESULT DrawSystemFontGlyphs(BlitterSet* blitters, DisplayState* state, uint16_t* start, ptrdiff_t xStep,
-                             ptrdiff_t yStep, const WCHAR* text, const int32_t* limit, COLORREF colour,
-                             int outline);
+                             ptrdiff_t yStep, const WCHAR* text, const int32_t* limit, COLORREF colour, int outline);
 HRESULT SetSystemFontColor(DisplayState* state, COLORREF colour);

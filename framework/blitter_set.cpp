@@ -14,6 +14,12 @@ BlitterSet::BlitterSet()
 
 BlitterSet::~BlitterSet() {}
 
-BlitterSet* CreateBlitterSet() { return new (std::nothrow) BlitterSet(); }
+BlitterSet* CreateBlitterSet()
+{
+    return new (std::nothrow) BlitterSet();
+}
 
-void DestroyBlitterSet(BlitterSet* set) { delete set; }
+void DestroyBlitterSet(BlitterSet* set)
+{
+    delete set;
+}

@@ -39,7 +39,10 @@ inline uint16_t BlendFields(uint32_t base, uint32_t top, uint32_t w)
 }
 
 // The weighted blend, w in 0..31.
-inline uint16_t BlendWeighted(uint32_t base, uint32_t top, uint32_t w) { return BlendFields(base, top, w); }
+inline uint16_t BlendWeighted(uint32_t base, uint32_t top, uint32_t w)
+{
+    return BlendFields(base, top, w);
+}
 
 // Loop signatures; every pitch is in pixels and may be negative. The loops cannot fail and return 0.
 typedef int (*SpanLoop)(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t from, int32_t to, int32_t pitch);
@@ -76,7 +79,7 @@ public:
     LineLoop antialiasedLine[OPACITY_KIND_COUNT];
     LineLoop bresenhamLine[OPACITY_KIND_COUNT];
     FillLoop fill[OPACITY_KIND_COUNT];
-    CopyLoop copy[3][3][OPACITY_KIND_COUNT];       // alignment group x colour mode (plain, keyed, keyed fill)
+    CopyLoop copy[3][3][OPACITY_KIND_COUNT];         // alignment group x colour mode (plain, keyed, keyed fill)
     AlphaCopyLoop alphaCopy[3][OPACITY_KIND_COUNT];  // alignment group (same parity, target odd, mixed)
     StretchLoop stretch[4][OPACITY_KIND_COUNT];      // colour mode
     RotateLoop rotate[4][OPACITY_KIND_COUNT];        // colour mode
@@ -89,7 +92,11 @@ void DestroyBlitterSet(BlitterSet* set);
 // The loop kind of a valid opacity (1..255; the callers refuse the rest and draw nothing for 0).
 inline OpacityKind OpacityKindOf(uint32_t opacity)
 {
-    if (opacity >= 255) return OPACITY_OPAQUE;
-    if (opacity == 128) return OPACITY_HALF;
+    if (opacity >= 255) {
+        return OPACITY_OPAQUE;
+    }
+    if (opacity == 128) {
+        return OPACITY_HALF;
+    }
     return OPACITY_WEIGHTED;
 }

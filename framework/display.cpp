@@ -10,17 +10,18 @@
 #include "framework/graphics_context.h"
 #include "framework/result.h"
 #include "platform/crt.h"
-#include "platform/device.h"
 #include "platform/gdi.h"
-#include "platform/modules.h"
+#include "platform/libraries.h"
 #include "platform/window.h"
 
 namespace {
 
 // The fixed frame buffer of the first quirk model: column-major, x running backwards.
-constexpr GXDisplayProperties kFixedFrameBuffer = {240, 320, -640, 2, 16, 0xA8};
+constexpr GXDisplayProperties FIXED_FRAME_BUFFER = {240, 320, -640, 2, 16, 0xA8};
+// Where that model's frame buffer lies: physical (0, 0).
+constexpr UINT_PTR FIXED_FRAME_BUFFER_ADDRESS = 0xAC0755A0u;
 
-constexpr DWORD kGapiFullScreen = GX_FULLSCREEN;
+constexpr DWORD GAPI_FULL_SCREEN = GX_FULLSCREEN;
 
 int64_t Abs64(int64_t v)
 {
@@ -31,11 +32,16 @@ int64_t Abs64(int64_t v)
 int QuarterTurns(int32_t code)
 {
     switch (code) {
-    case ORIENTATION_0: return 0;
-    case ORIENTATION_90: return 1;
-    case ORIENTATION_180: return 2;
-    case ORIENTATION_270: return 3;
-    default: return -1;
+        case ORIENTATION_0:
+            return 0;
+        case ORIENTATION_90:
+            return 1;
+        case ORIENTATION_180:
+            return 2;
+        case ORIENTATION_270:
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -44,7 +50,9 @@ int TurnsToRequested(const DisplayState* state)
 {
     const int from = QuarterTurns(state->physicalOrientation);
     const int to = QuarterTurns(state->requestedOrientation);
-    if (from < 0 || to < 0) return 0;
+    if (from < 0 || to < 0) {
+        return 0;
+    }
     return (to - from + 4) % 4;
 }
 
@@ -54,18 +62,25 @@ bool AskRawFrameBuffer(RawFrameBufferInfo* info)
     HDC dc = GetDC(nullptr);
     const int answer = ExtEscape(dc, GETRAWFRAMEBUFFER, 0, nullptr, static_cast<int>(sizeof(RawFrameBufferInfo)),
                                  reinterpret_cast<LPSTR>(info));
-    if (dc != nullptr) ReleaseDC(nullptr, dc);
+    if (dc != nullptr) {
+        ReleaseDC(nullptr, dc);
+    }
     return answer > 0;
 }
 
 int32_t MapSystemOrientation(DWORD dmdo)
 {
     switch (dmdo) {
-    case DMDO_0: return ORIENTATION_0;
-    case DMDO_90: return ORIENTATION_90;
-    case DMDO_180: return ORIENTATION_180;
-    case DMDO_270: return ORIENTATION_270;
-    default: return 0;
+        case DMDO_0:
+            return ORIENTATION_0;
+        case DMDO_90:
+            return ORIENTATION_90;
+        case DMDO_180:
+            return ORIENTATION_180;
+        case DMDO_270:
+            return ORIENTATION_270;
+        default:
+            return 0;
     }
 }
 
@@ -73,7 +88,9 @@ int32_t MapSystemOrientation(DWORD dmdo)
 void ReadSystemOrientation(DisplayState* state)
 {
     HMODULE core = LoadLibraryW(u"coredll.dll");
-    if (core == nullptr) return;
+    if (core == nullptr) {
+        return;
+    }
     const ChangeDisplaySettingsExProc change =
         reinterpret_cast<ChangeDisplaySettingsExProc>(GetProcAddressW(core, u"ChangeDisplaySettingsEx"));
     if (change != nullptr) {
@@ -111,7 +128,9 @@ void SetLogicalSize(const DisplayState* state, SurfaceDescriptor* d)
 uint32_t FrameBufferExtentBytes(const DisplayState* state)
 {
     const GXDisplayProperties& p = state->displayProperties;
-    if (p.cxWidth == 0 || p.cyHeight == 0) return 0;
+    if (p.cxWidth == 0 || p.cyHeight == 0) {
+        return 0;
+    }
     const int64_t pixels = (static_cast<int64_t>(p.cxWidth) - 1) * Abs64(p.cbxPitch / 2) +
                            (static_cast<int64_t>(p.cyHeight) - 1) * Abs64(p.cbyPitch / 2) + 1;
     return static_cast<uint32_t>(pixels * 2);
@@ -127,8 +146,12 @@ int32_t FrameBufferOriginOffset(const DisplayState* state)
     const int64_t pw = p.cxWidth;
     const int64_t ph = p.cyHeight;
     int64_t offset = 0;
-    if (pw > 0 && xp < 0) offset -= (pw - 1) * xp;
-    if (ph > 0 && yp < 0) offset -= (ph - 1) * yp;
+    if (pw > 0 && xp < 0) {
+        offset -= (pw - 1) * xp;
+    }
+    if (ph > 0 && yp < 0) {
+        offset -= (ph - 1) * yp;
+    }
     return static_cast<int32_t>(offset);
 }
 
@@ -143,11 +166,31 @@ void LayoutDisplaySurface(const DisplayState* state, SurfaceDescriptor* d)
     int64_t py = 0;
     d->layoutOrientation = state->currentOrientation;
     switch (state->currentOrientation) {
-    case ORIENTATION_0: d->xPitch = xp; d->yPitch = yp; break;
-    case ORIENTATION_90: d->xPitch = -yp; d->yPitch = xp; py = ph - 1; break;
-    case ORIENTATION_270: d->xPitch = yp; d->yPitch = -xp; px = pw - 1; break;
-    case ORIENTATION_180: d->xPitch = -xp; d->yPitch = -yp; px = pw - 1; py = ph - 1; break;
-    default: d->xPitch = 0; d->yPitch = 0; d->origin = 0; return;
+        case ORIENTATION_0:
+            d->xPitch = xp;
+            d->yPitch = yp;
+            break;
+        case ORIENTATION_90:
+            d->xPitch = -yp;
+            d->yPitch = xp;
+            py = ph - 1;
+            break;
+        case ORIENTATION_270:
+            d->xPitch = yp;
+            d->yPitch = -xp;
+            px = pw - 1;
+            break;
+        case ORIENTATION_180:
+            d->xPitch = -xp;
+            d->yPitch = -yp;
+            px = pw - 1;
+            py = ph - 1;
+            break;
+        default:
+            d->xPitch = 0;
+            d->yPitch = 0;
+            d->origin = 0;
+            return;
     }
     d->origin = static_cast<int32_t>(FrameBufferOriginOffset(state) + px * xp + py * yp);
 }
@@ -159,26 +202,50 @@ int32_t RotateDirectionKey(const DisplayState* state, int32_t vk)
     const int32_t left = state->keyList.vkLeft;
     const int32_t right = state->keyList.vkRight;
     switch (TurnsToRequested(state)) {
-    case 2:
-        if (vk == left) return right;
-        if (vk == right) return left;
-        if (vk == up) return down;
-        if (vk == down) return up;
-        return vk;
-    case 1:
-        if (vk == left) return down;
-        if (vk == right) return up;
-        if (vk == up) return left;
-        if (vk == down) return right;
-        return vk;
-    case 3:
-        if (vk == left) return up;
-        if (vk == right) return down;
-        if (vk == up) return right;
-        if (vk == down) return left;
-        return vk;
-    default:
-        return vk;
+        case 2:
+            if (vk == left) {
+                return right;
+            }
+            if (vk == right) {
+                return left;
+            }
+            if (vk == up) {
+                return down;
+            }
+            if (vk == down) {
+                return up;
+            }
+            return vk;
+        case 1:
+            if (vk == left) {
+                return down;
+            }
+            if (vk == right) {
+                return up;
+            }
+            if (vk == up) {
+                return left;
+            }
+            if (vk == down) {
+                return right;
+            }
+            return vk;
+        case 3:
+            if (vk == left) {
+                return up;
+            }
+            if (vk == right) {
+                return down;
+            }
+            if (vk == up) {
+                return right;
+            }
+            if (vk == down) {
+                return left;
+            }
+            return vk;
+        default:
+            return vk;
     }
 }
 
@@ -188,15 +255,20 @@ int OpenFrameBuffer(uint32_t openFlags, DisplayState* state, HWND window, DWORD 
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof(version);
     GetVersionExW(&version);
-    if (version.dwMajorVersion * 100 + version.dwMinorVersion < 421) return gapi->GXOpenDisplay(window, gapiFlags);
+    if (version.dwMajorVersion * 100 + version.dwMinorVersion < 421) {
+        return gapi->GXOpenDisplay(window, gapiFlags);
+    }
 
     RawFrameBufferInfo info;
     AskRawFrameBuffer(&info);
     const bool usable = info.wBPP == 16 && info.cxStride != 0 && info.cyStride != 0 && info.cxPixels != 0 &&
                         info.cyPixels != 0 && (info.wFormat & 3) != 0 && info.pFramePointer != nullptr;
-    if (!usable) return gapi->GXOpenDisplay(window, gapiFlags);
-    if ((info.cxPixels > 320 || info.cyPixels > 320) && (openFlags & DISPLAY_ALLOW_LARGE_RAW) == 0)
+    if (!usable) {
         return gapi->GXOpenDisplay(window, gapiFlags);
+    }
+    if ((info.cxPixels > 320 || info.cyPixels > 320) && (openFlags & DISPLAY_ALLOW_LARGE_RAW) == 0) {
+        return gapi->GXOpenDisplay(window, gapiFlags);
+    }
 
     state->rawMode = 1;
     ReadSystemOrientation(state);
@@ -205,7 +277,9 @@ int OpenFrameBuffer(uint32_t openFlags, DisplayState* state, HWND window, DWORD 
 
 GXDisplayProperties QueryDisplayProperties(const DisplayState* state)
 {
-    if (!state->rawMode) return GetGapiTable()->GXGetDisplayProperties();
+    if (!state->rawMode) {
+        return GetGapiTable()->GXGetDisplayProperties();
+    }
     RawFrameBufferInfo info;
     AskRawFrameBuffer(&info);
     GXDisplayProperties p{};
@@ -220,7 +294,9 @@ GXDisplayProperties QueryDisplayProperties(const DisplayState* state)
 
 void* GetFramePointer(const DisplayState* state)
 {
-    if (!state->rawMode) return GetGapiTable()->GXBeginDraw();
+    if (!state->rawMode) {
+        return GetGapiTable()->GXBeginDraw();
+    }
     RawFrameBufferInfo info;
     AskRawFrameBuffer(&info);
     return info.pFramePointer;
@@ -242,34 +318,48 @@ HRESULT Display::Open(uint32_t flags, HWND window, uint32_t, uint32_t, uint32_t,
                       uint32_t)
 {
     DisplayState* state = GetState();
-    if (!IsWindow(window) || (bitsPerPixel != 0 && bitsPerPixel != 16)) return E_INVALIDARG;
-    if (state == nullptr) return FW_E_NOT_CREATED;
-    if (state->displayOpen) return FW_E_DISPLAY_OPEN;
+    if (!IsWindow(window) || (bitsPerPixel != 0 && bitsPerPixel != 16)) {
+        return E_INVALIDARG;
+    }
+    if (state == nullptr) {
+        return FW_E_NOT_CREATED;
+    }
+    if (state->displayOpen) {
+        return FW_E_DISPLAY_OPEN;
+    }
     GapiTable* gapi = GetGapiTable();
-    if (FAILED(LoadGapi(gapi))) return FW_E_NO_GAPI;
+    if (FAILED(LoadGapi(gapi))) {
+        return FW_E_NO_GAPI;
+    }
 
     WCHAR oem[100] = {};
     if (SystemParametersInfoW(SPI_GETOEMINFO, sizeof(oem), oem, 0)) {
         oem[99] = 0;
-        if (WStrNCmp(oem, u"Compaq iPAQ H38", 15) == 0)
+        if (WStrNCmp(oem, u"Compaq iPAQ H38", 15) == 0) {
             state->displayQuirk = 1;
-        else if (WStrNCmp(oem, u"Compal P6C", 10) == 0)
+        } else if (WStrNCmp(oem, u"Compal P6C", 10) == 0) {
             state->displayQuirk = 2;
+        }
     }
 
     uint16_t* framePointer = nullptr;
     const bool throughFrameBuffer = state->displayQuirk != 1;
     if (!throughFrameBuffer) {
-        state->displayProperties = kFixedFrameBuffer;
-        // The platform says where the model's frame buffer lies; no literal address is touched.
-        framePointer = static_cast<uint16_t*>(GetFixedFrameBufferAddress());
-        if (framePointer == nullptr) return FW_E_DISPLAY_UNSUPPORTED;
+        state->displayProperties = FIXED_FRAME_BUFFER;
+        framePointer = static_cast<uint16_t*>(MapHardwareAddress(FIXED_FRAME_BUFFER_ADDRESS));
+        if (framePointer == nullptr) {
+            return FW_E_DISPLAY_UNSUPPORTED;
+        }
     } else {
-        if (!OpenFrameBuffer(flags, state, window, kGapiFullScreen)) return FW_E_DISPLAY_UNSUPPORTED;
+        if (!OpenFrameBuffer(flags, state, window, GAPI_FULL_SCREEN)) {
+            return FW_E_DISPLAY_UNSUPPORTED;
+        }
         state->displayProperties = QueryDisplayProperties(state);
         // Every drawing operation needs RGB565; a frame buffer in another format cannot show the game.
         if (state->displayProperties.cBPP != 16 || !IsRgb565Format(state->displayProperties.ffFormat)) {
-            if (!state->rawMode) gapi->GXCloseDisplay();
+            if (!state->rawMode) {
+                gapi->GXCloseDisplay();
+            }
             return FW_E_DISPLAY_UNSUPPORTED;
         }
     }
@@ -279,21 +369,29 @@ HRESULT Display::Open(uint32_t flags, HWND window, uint32_t, uint32_t, uint32_t,
     state->window = window;
     state->displayOpen = 1;
     state->capabilities = {};
-    if (throughFrameBuffer) state->frameBufferOpen = 1;
+    if (throughFrameBuffer) {
+        state->frameBufferOpen = 1;
+    }
 
-    if (throughFrameBuffer && !state->rawMode) gapi->GXIsDisplayDRAMBuffer();
+    if (throughFrameBuffer && !state->rawMode) {
+        gapi->GXIsDisplayDRAMBuffer();
+    }
     // The display is copied to as one block when the back buffer shares its layout; the block is the frame
     // buffer's whole extent.
     descriptor.flags = SURFACE_SEPARATE_BACK_BUFFER | SURFACE_SYSTEM_MEMORY;
     descriptor.bufferBytes = FrameBufferExtentBytes(state);
     HRESULT hr = E_OUTOFMEMORY;
-    if (backBuffer) hr = backBuffer->Create(SURFACE_CLEAR | SURFACE_SYSTEM_MEMORY, descriptor.width, descriptor.height);
+    if (backBuffer) {
+        hr = backBuffer->Create(SURFACE_CLEAR | SURFACE_SYSTEM_MEMORY, descriptor.width, descriptor.height);
+    }
     if (FAILED(hr) || !backBuffer->HasPixels()) {
         Close();
         return E_OUTOFMEMORY;
     }
 
-    if (throughFrameBuffer) framePointer = static_cast<uint16_t*>(GetFramePointer(state));
+    if (throughFrameBuffer) {
+        framePointer = static_cast<uint16_t*>(GetFramePointer(state));
+    }
     if (framePointer == nullptr) {
         Close();
         return FW_E_DISPLAY_UNSUPPORTED;
@@ -301,7 +399,9 @@ HRESULT Display::Open(uint32_t flags, HWND window, uint32_t, uint32_t, uint32_t,
     pixels = framePointer - FrameBufferOriginOffset(state);
 
     Surface* draw = GetDrawSurface();
-    if (draw != nullptr) draw->FillRectangle(nullptr, 0, 0, nullptr);
+    if (draw != nullptr) {
+        draw->FillRectangle(nullptr, 0, 0, nullptr);
+    }
     SetSystemFontColor(state, state->systemFontColor);
     return S_OK;
 }
@@ -309,14 +409,20 @@ HRESULT Display::Open(uint32_t flags, HWND window, uint32_t, uint32_t, uint32_t,
 HRESULT Display::Close()
 {
     DisplayState* state = GetState();
-    if (state == nullptr) return S_OK;
+    if (state == nullptr) {
+        return S_OK;
+    }
     state->displayOpen = 0;
     ReleaseStorage();
     kind = SURFACE_KIND_DISPLAY;
-    if (backBuffer) backBuffer->ReleaseStorage();
+    if (backBuffer) {
+        backBuffer->ReleaseStorage();
+    }
     if (state->frameBufferOpen && !state->rawMode) {
         GapiTable* gapi = GetGapiTable();
-        if (gapi != nullptr && gapi->loaded) gapi->GXCloseDisplay();
+        if (gapi != nullptr && gapi->loaded) {
+            gapi->GXCloseDisplay();
+        }
     }
     if (state->gdiBackBuffer != nullptr) {
         DeleteObject(state->gdiBackBuffer);
@@ -331,19 +437,31 @@ HRESULT Display::Close()
 Surface* Display::GetDrawSurface()
 {
     const DisplayState* state = GetState();
-    if (state == nullptr || !state->displayOpen || !IsWindow(state->window)) return nullptr;
+    if (state == nullptr || !state->displayOpen || !IsWindow(state->window)) {
+        return nullptr;
+    }
     return backBuffer.get();
 }
 
 HRESULT Display::ShowFrame()
 {
     DisplayState* state = GetState();
-    if (state == nullptr || !state->displayOpen || !IsWindow(state->window)) return FW_E_NOT_CREATED;
-    if (IsLocked()) return FW_E_LOCKED;
-    if (backBuffer) CopyImage(0, 0, backBuffer.get(), nullptr, 0, nullptr);
-    if (!state->frameBufferOpen) return S_OK;
+    if (state == nullptr || !state->displayOpen || !IsWindow(state->window)) {
+        return FW_E_NOT_CREATED;
+    }
+    if (IsLocked()) {
+        return FW_E_LOCKED;
+    }
+    if (backBuffer) {
+        CopyImage(0, 0, backBuffer.get(), nullptr, 0, nullptr);
+    }
+    if (!state->frameBufferOpen) {
+        return S_OK;
+    }
     // A frame whose begin-draw gave no pointer has no end-draw.
-    if (!state->rawMode && pixels != nullptr) GetGapiTable()->GXEndDraw();
+    if (!state->rawMode && pixels != nullptr) {
+        GetGapiTable()->GXEndDraw();
+    }
     uint16_t* framePointer = static_cast<uint16_t*>(GetFramePointer(state));
     // Without a pointer the display has no pixels (drawing into it fails) until a later frame gets one.
     pixels = framePointer != nullptr ? framePointer - FrameBufferOriginOffset(state) : nullptr;
@@ -352,7 +470,9 @@ HRESULT Display::ShowFrame()
 
 HRESULT Display::GetDisplayMode(int32_t* orientation) const
 {
-    if (orientation == nullptr) return E_INVALIDARG;
+    if (orientation == nullptr) {
+        return E_INVALIDARG;
+    }
     const DisplayState* state = GetState();
     *orientation = state != nullptr ? state->requestedOrientation : ORIENTATION_0;
     return S_OK;
@@ -361,10 +481,16 @@ HRESULT Display::GetDisplayMode(int32_t* orientation) const
 HRESULT Display::SetDisplayMode(uint32_t code)
 {
     DisplayState* state = GetState();
-    if (IsLocked()) return FW_E_LOCKED;
+    if (IsLocked()) {
+        return FW_E_LOCKED;
+    }
     const uint32_t mode = code & 0xF;
-    if (mode == 0) return FW_E_BAD_DISPLAY_MODE;
-    if (state == nullptr) return FW_E_NOT_CREATED;
+    if (mode == 0) {
+        return FW_E_BAD_DISPLAY_MODE;
+    }
+    if (state == nullptr) {
+        return FW_E_NOT_CREATED;
+    }
     if (mode == ORIENTATION_0 || mode == ORIENTATION_90 || mode == ORIENTATION_270 || mode == ORIENTATION_180) {
         state->requestedOrientation = static_cast<int32_t>(mode);
         state->currentOrientation = static_cast<int32_t>(mode);
@@ -387,30 +513,50 @@ HRESULT Display::SetDisplayMode(uint32_t code)
 HRESULT Display::Suspend()
 {
     const DisplayState* state = GetState();
-    if (state == nullptr || !state->displayOpen) return FW_E_NOT_CREATED;
-    if (IsLocked()) return FW_E_LOCKED;
-    if (!IsWindow(state->window)) return FW_E_NOT_CREATED;
+    if (state == nullptr || !state->displayOpen) {
+        return FW_E_NOT_CREATED;
+    }
+    if (IsLocked()) {
+        return FW_E_LOCKED;
+    }
+    if (!IsWindow(state->window)) {
+        return FW_E_NOT_CREATED;
+    }
     descriptor.flags |= SURFACE_LOCKED;
-    if (!state->rawMode) GetGapiTable()->GXSuspend();
+    if (!state->rawMode) {
+        GetGapiTable()->GXSuspend();
+    }
     return S_OK;
 }
 
 HRESULT Display::Resume()
 {
     const DisplayState* state = GetState();
-    if (state == nullptr || !state->displayOpen) return FW_E_NOT_CREATED;
-    if (!IsLocked()) return FW_E_NOT_ACTIVE;
-    if (!IsWindow(state->window)) return FW_E_NOT_CREATED;
+    if (state == nullptr || !state->displayOpen) {
+        return FW_E_NOT_CREATED;
+    }
+    if (!IsLocked()) {
+        return FW_E_NOT_ACTIVE;
+    }
+    if (!IsWindow(state->window)) {
+        return FW_E_NOT_CREATED;
+    }
     descriptor.flags &= ~SURFACE_LOCKED;
-    if (!state->rawMode) GetGapiTable()->GXResume();
+    if (!state->rawMode) {
+        GetGapiTable()->GXResume();
+    }
     return S_OK;
 }
 
 HRESULT Display::GetCapabilities(uint32_t* flags) const
 {
-    if (flags == nullptr) return E_INVALIDARG;
+    if (flags == nullptr) {
+        return E_INVALIDARG;
+    }
     const DisplayState* state = GetState();
-    if (state == nullptr || !state->displayOpen) return FW_E_NOT_CREATED;
+    if (state == nullptr || !state->displayOpen) {
+        return FW_E_NOT_CREATED;
+    }
     *flags = (state->capabilities[0] != 0 ? DISPLAY_CAPABILITY_FIRST : 0) |
              (state->capabilities[1] != 0 ? DISPLAY_CAPABILITY_FREE_RUNNING : 0);
     return S_OK;
@@ -419,32 +565,50 @@ HRESULT Display::GetCapabilities(uint32_t* flags) const
 HRESULT Display::CheckSurfacesLost() const
 {
     const DisplayState* state = GetState();
-    if (state == nullptr || !state->displayOpen) return FW_E_NOT_CREATED;
+    if (state == nullptr || !state->displayOpen) {
+        return FW_E_NOT_CREATED;
+    }
     return state->surfacesLost ? FW_E_SURFACES_LOST : FW_E_UNSUPPORTED;
 }
 
 HRESULT Display::ClearSurfacesLost()
 {
     DisplayState* state = GetState();
-    if (state == nullptr || !state->displayOpen) return FW_E_NOT_CREATED;
+    if (state == nullptr || !state->displayOpen) {
+        return FW_E_NOT_CREATED;
+    }
     state->surfacesLost = 0;
     return FW_E_UNSUPPORTED;
 }
 
 HRESULT Display::RotateStylusPoint(POINT* point) const
 {
-    if (point == nullptr) return E_INVALIDARG;
+    if (point == nullptr) {
+        return E_INVALIDARG;
+    }
     const DisplayState* state = GetState();
-    if (state == nullptr || !state->displayOpen) return FW_E_NOT_CREATED;
+    if (state == nullptr || !state->displayOpen) {
+        return FW_E_NOT_CREATED;
+    }
     const LONG x = point->x;
     const LONG y = point->y;
     const LONG w = descriptor.width;
     const LONG h = descriptor.height;
     switch (TurnsToRequested(state)) {
-    case 1: point->x = w - 1 - y; point->y = x; break;
-    case 2: point->x = w - 1 - x; point->y = h - 1 - y; break;
-    case 3: point->x = y; point->y = h - 1 - x; break;
-    default: break;
+        case 1:
+            point->x = w - 1 - y;
+            point->y = x;
+            break;
+        case 2:
+            point->x = w - 1 - x;
+            point->y = h - 1 - y;
+            break;
+        case 3:
+            point->x = y;
+            point->y = h - 1 - x;
+            break;
+        default:
+            break;
     }
     return S_OK;
 }

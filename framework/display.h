@@ -10,7 +10,7 @@
 #include "platform/types.h"
 
 // Open flags of Display::Open.
-constexpr uint32_t DISPLAY_ALLOW_LARGE_RAW = 0x8000;   // the raw frame buffer also above 320 pixels on a side
+constexpr uint32_t DISPLAY_ALLOW_LARGE_RAW = 0x8000;     // the raw frame buffer also above 320 pixels on a side
 constexpr uint32_t DISPLAY_QUERY_CAPABILITIES = 0x1000;  // the application asks the capabilities after opening
 
 // Capability bits of Display::GetCapabilities.

@@ -50,12 +50,14 @@ HRESULT FrameTimer::Start(uint32_t framesPerSecond)
 
 HRESULT FrameTimer::WaitFrame()
 {
-    if (!IsRunning()) return FW_E_NOT_CREATED;
+    if (!IsRunning()) {
+        return FW_E_NOT_CREATED;
+    }
     const uint32_t now = GetElapsed();
     framesSinceResync += 1;
     // The product in double precision: in single precision the third frame at 30 per second would fall on 100.
-    const uint32_t due = resyncElapsed + static_cast<uint32_t>(static_cast<double>(framesSinceResync) *
-                                                               static_cast<double>(frameTime));
+    const uint32_t due =
+        resyncElapsed + static_cast<uint32_t>(static_cast<double>(framesSinceResync) * static_cast<double>(frameTime));
 
     windowCount += 1;
     if (windowCount >= averageWindow) {
@@ -68,20 +70,28 @@ HRESULT FrameTimer::WaitFrame()
 
     // A sleep never exceeds one frame period, even if the elapsed time has run past 2^32 ms.
     uint32_t period = static_cast<uint32_t>(frameTime);
-    if (static_cast<float>(period) < frameTime) ++period;
+    if (static_cast<float>(period) < frameTime) {
+        ++period;
+    }
     const bool onTime = now <= due;
     uint32_t sleep = onTime ? due - now : 0;
-    if (sleep > period) sleep = period;
+    if (sleep > period) {
+        sleep = period;
+    }
 
     if (prevElapsed != 0) {
         const uint32_t d = now - prevElapsed;
         frameTimeSum += d;
         busyTimeSum += d;
-        if (pacing && onTime) busyTimeSum -= sleep;
+        if (pacing && onTime) {
+            busyTimeSum -= sleep;
+        }
     }
     prevElapsed = now;
 
-    if (!pacing) return S_OK;
+    if (!pacing) {
+        return S_OK;
+    }
     if (onTime) {
         Sleep(sleep);
         return S_OK;

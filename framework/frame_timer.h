@@ -31,7 +31,7 @@ private:
     static constexpr uint32_t RUNNING = 0x1;
 
     [[maybe_unused]] GraphicsContext* context;  // kept with the timer, as every framework part keeps it
-    float frameTime = 0.0f;  // milliseconds per frame
+    float frameTime = 0.0f;                     // milliseconds per frame
     float avgFrameTime = 0.0f;
     float avgBusyTime = 0.0f;
     uint32_t averageWindow = 0;

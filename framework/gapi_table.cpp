@@ -5,7 +5,7 @@
 #include <new>
 
 #include "framework/result.h"
-#include "platform/modules.h"
+#include "platform/libraries.h"
 
 namespace {
 
@@ -42,13 +42,17 @@ void ClearEntries(GapiTable* t)
 
 GapiTable::~GapiTable()
 {
-    if (module != nullptr) FreeLibrary(module);
+    if (module != nullptr) {
+        FreeLibrary(module);
+    }
 }
 
 GapiTable* GetGapiTable()
 {
     std::unique_ptr<GapiTable>& owner = TableOwner();
-    if (!owner) owner.reset(new (std::nothrow) GapiTable());
+    if (!owner) {
+        owner.reset(new (std::nothrow) GapiTable());
+    }
     return owner.get();
 }
 
@@ -59,11 +63,19 @@ void DestroyGapiTable()
 
 HRESULT LoadGapi(GapiTable* table)
 {
-    if (table == nullptr) return FW_E_NO_GAPI;
-    if (table->loaded) return S_OK;
+    if (table == nullptr) {
+        return FW_E_NO_GAPI;
+    }
+    if (table->loaded) {
+        return S_OK;
+    }
     HMODULE module = LoadLibraryW(u"\\Windows\\gx.dll");
-    if (module == nullptr) module = LoadLibraryW(u"gx.dll");
-    if (module == nullptr) return FW_E_NO_GAPI;
+    if (module == nullptr) {
+        module = LoadLibraryW(u"gx.dll");
+    }
+    if (module == nullptr) {
+        return FW_E_NO_GAPI;
+    }
     LookUp(module, GX_NAME_OPEN_DISPLAY, &table->GXOpenDisplay);
     LookUp(module, GX_NAME_CLOSE_DISPLAY, &table->GXCloseDisplay);
     LookUp(module, GX_NAME_BEGIN_DRAW, &table->GXBeginDraw);

@@ -26,11 +26,19 @@ DisplayState::~DisplayState() = default;
 GraphicsContext::GraphicsContext()
 {
     state.reset(new (std::nothrow) DisplayState());
-    if (!state) return;
+    if (!state) {
+        return;
+    }
     state->blitters.reset(CreateBlitterSet());
-    if (state->blitters) state->smallSystemFont.reset(new (std::nothrow) BitmapFont(this));
-    if (state->smallSystemFont) state->bigSystemFont.reset(new (std::nothrow) BitmapFont(this));
-    if (!state->bigSystemFont) Release();
+    if (state->blitters) {
+        state->smallSystemFont.reset(new (std::nothrow) BitmapFont(this));
+    }
+    if (state->smallSystemFont) {
+        state->bigSystemFont.reset(new (std::nothrow) BitmapFont(this));
+    }
+    if (!state->bigSystemFont) {
+        Release();
+    }
 }
 
 GraphicsContext::~GraphicsContext()
@@ -40,7 +48,9 @@ GraphicsContext::~GraphicsContext()
 
 void GraphicsContext::Release()
 {
-    if (!state) return;
+    if (!state) {
+        return;
+    }
     state->blitters.reset();
     state->smallSystemFont.reset();
     state->bigSystemFont.reset();

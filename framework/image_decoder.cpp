@@ -15,11 +15,13 @@
 
 namespace {
 
-uint16_t ReadU16(const BYTE* p) {
+uint16_t ReadU16(const BYTE* p)
+{
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-uint32_t ReadU32(const BYTE* p) {
+uint32_t ReadU32(const BYTE* p)
+{
     return static_cast<uint32_t>(ReadU16(p)) | (static_cast<uint32_t>(ReadU16(p + 2)) << 16);
 }
 
@@ -31,36 +33,50 @@ struct PixelWriter {
     int32_t width;
     int32_t height;
 
-    void Put(int64_t x, int64_t y, uint16_t colour) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return;
+    void Put(int64_t x, int64_t y, uint16_t colour) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return;
+        }
         std::memcpy(origin + x * xStep + y * yStep, &colour, sizeof colour);
     }
 };
 
-PixelWriter WriterFor(const LockedPixels& locked) {
-    return PixelWriter{static_cast<BYTE*>(locked.pixels), locked.xPitch, locked.yPitch, locked.width,
-                       locked.height};
+PixelWriter WriterFor(const LockedPixels& locked)
+{
+    return PixelWriter{static_cast<BYTE*>(locked.pixels), locked.xPitch, locked.yPitch, locked.width, locked.height};
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // PNG
 
-bool ReadMemory(MemoryReader* reader, BYTE* destination, size_t count) {
-    if (reader == nullptr || destination == nullptr) return false;
-    if (count == 0) return true;
-    if (reader->position > reader->size || count > reader->size - reader->position) return false;
+bool ReadMemory(MemoryReader* reader, BYTE* destination, size_t count)
+{
+    if (reader == nullptr || destination == nullptr) {
+        return false;
+    }
+    if (count == 0) {
+        return true;
+    }
+    if (reader->position > reader->size || count > reader->size - reader->position) {
+        return false;
+    }
     std::memcpy(destination, reader->data + reader->position, count);
     reader->position += static_cast<uint32_t>(count);
     return true;
 }
 
-void PngReadCallback(png_structp png, png_bytep destination, size_t count) {
+void PngReadCallback(png_structp png, png_bytep destination, size_t count)
+{
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (!ReadMemory(reader, destination, count)) png_error(png, "Read Error");
+    if (!ReadMemory(reader, destination, count)) {
+        png_error(png, "Read Error");
+    }
 }
 
 // Silent handlers: an error still jumps back to LoadPng's jump point; warnings are dropped.
-[[noreturn]] void PngErrorHandler(png_structp png, png_const_charp) {
+[[noreturn]] void PngErrorHandler(png_structp png, png_const_charp)
+{
     png_longjmp(png, 1);
 }
 
@@ -76,7 +92,8 @@ struct PngJob {
     bool locked = false;
 };
 
-HRESULT RunPng(PngJob* job, uint32_t flags, Surface* surface, MemoryReader* reader) {
+HRESULT RunPng(PngJob* job, uint32_t flags, Surface* surface, MemoryReader* reader)
+{
     png_structp png = job->png;
     png_infop info = job->info;
     if (setjmp(png_jmpbuf(png))) {
@@ -99,23 +116,39 @@ HRESULT RunPng(PngJob* job, uint32_t flags, Surface* surface, MemoryReader* read
     // Every row becomes red, green, blue, alpha (or 0xFF) bytes.
     png_set_strip_16(png);
     png_set_packing(png);
-    if (colourType == PNG_COLOR_TYPE_PALETTE && depth < 9) png_set_palette_to_rgb(png);
-    if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE && depth < 9) {
+        png_set_palette_to_rgb(png);
+    }
+    if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) {
+        png_set_expand_gray_1_2_4_to_8(png);
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_set_tRNS_to_alpha(png);
+    }
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) return FW_E_BAD_IMAGE;
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+        return FW_E_BAD_IMAGE;
+    }
 
     HRESULT hr = surface->Create(flags | SURFACE_CLEAR, static_cast<int32_t>(width), static_cast<int32_t>(height));
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        return hr;
+    }
     LockedPixels locked{};
     hr = surface->LockPixels(&locked);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        return hr;
+    }
     job->locked = true;
     job->row = static_cast<png_bytep>(::operator new(static_cast<size_t>(width) * 4, std::nothrow));
-    if (job->row == nullptr) return E_OUTOFMEMORY;
+    if (job->row == nullptr) {
+        return E_OUTOFMEMORY;
+    }
 
     if (locked.format == LOCKED_FORMAT_565) {
         const PixelWriter writer = WriterFor(locked);
@@ -135,22 +168,34 @@ HRESULT RunPng(PngJob* job, uint32_t flags, Surface* surface, MemoryReader* read
 
 }  // namespace
 
-HRESULT LoadPng(DisplayState*, uint32_t flags, Surface* surface, const BYTE* data, uint32_t size) {
-    if (surface == nullptr || data == nullptr || size == 0) return E_INVALIDARG;
+HRESULT LoadPng(DisplayState*, uint32_t flags, Surface* surface, const BYTE* data, uint32_t size)
+{
+    if (surface == nullptr || data == nullptr || size == 0) {
+        return E_INVALIDARG;
+    }
     MemoryReader reader{data, size, 0};
     PngJob job;
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, PngWarningHandler);
-    if (job.png != nullptr) job.info = png_create_info_struct(job.png);
-    if (job.info != nullptr) job.endInfo = png_create_info_struct(job.png);
+    if (job.png != nullptr) {
+        job.info = png_create_info_struct(job.png);
+    }
+    if (job.info != nullptr) {
+        job.endInfo = png_create_info_struct(job.png);
+    }
     HRESULT hr = E_OUTOFMEMORY;
-    if (job.endInfo != nullptr) hr = RunPng(&job, flags, surface, &reader);
+    if (job.endInfo != nullptr) {
+        hr = RunPng(&job, flags, surface, &reader);
+    }
     if (job.locked) {
         const HRESULT unlocked = surface->UnlockPixels();
-        if (SUCCEEDED(hr) && FAILED(unlocked)) hr = unlocked;
+        if (SUCCEEDED(hr) && FAILED(unlocked)) {
+            hr = unlocked;
+        }
     }
     ::operator delete(job.row);
-    if (job.png != nullptr) png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr,
-                                                    job.endInfo ? &job.endInfo : nullptr);
+    if (job.png != nullptr) {
+        png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, job.endInfo ? &job.endInfo : nullptr);
+    }
     return hr;
 }
 
@@ -181,16 +226,20 @@ struct BmpImage {
 };
 
 // The logical row of stored row r: rows are stored bottom-up.
-int64_t RowOf(const BmpImage& image, int64_t r) {
+int64_t RowOf(const BmpImage& image, int64_t r)
+{
     return static_cast<int64_t>(image.height) - 1 - r;
 }
 
 void DecodeUncompressed(const BmpImage& image, const BYTE* data, uint64_t dataSize, uint64_t pixelStart,
-                        const PixelWriter& writer) {
+                        const PixelWriter& writer)
+{
     const uint64_t stride = ((static_cast<uint64_t>(image.width) * image.bitCount + 31) >> 3) & ~uint64_t{3};
     for (int64_t r = 0; r < image.height; ++r) {
         const uint64_t rowStart = pixelStart + static_cast<uint64_t>(r) * stride;
-        if (rowStart >= dataSize) return;
+        if (rowStart >= dataSize) {
+            return;
+        }
         const uint64_t available = dataSize - rowStart;  // a cut row decodes as far as its bytes go
         const BYTE* row = data + rowStart;
         const int64_t y = RowOf(image, r);
@@ -198,24 +247,32 @@ void DecodeUncompressed(const BmpImage& image, const BYTE* data, uint64_t dataSi
             switch (image.bitCount) {
                 case 1: {
                     const uint64_t at = static_cast<uint64_t>(x) >> 3;
-                    if (at >= available) return;
+                    if (at >= available) {
+                        return;
+                    }
                     writer.Put(x, y, image.colours[(row[at] >> (7 - (x & 7))) & 1]);
                     break;
                 }
                 case 4: {
                     const uint64_t at = static_cast<uint64_t>(x) >> 1;
-                    if (at >= available) return;
+                    if (at >= available) {
+                        return;
+                    }
                     writer.Put(x, y, image.colours[(x & 1) ? (row[at] & 0x0F) : (row[at] >> 4)]);
                     break;
                 }
                 case 8: {
-                    if (static_cast<uint64_t>(x) >= available) return;
+                    if (static_cast<uint64_t>(x) >= available) {
+                        return;
+                    }
                     writer.Put(x, y, image.colours[row[x]]);
                     break;
                 }
                 case 24: {
                     const uint64_t at = static_cast<uint64_t>(x) * 3;
-                    if (at + 3 > available) return;
+                    if (at + 3 > available) {
+                        return;
+                    }
                     writer.Put(x, y, PackRgb565(row[at + 2], row[at + 1], row[at]));
                     break;
                 }
@@ -229,7 +286,8 @@ void DecodeUncompressed(const BmpImage& image, const BYTE* data, uint64_t dataSi
 // RLE8 (8 bits) and RLE4 (4 bits). Runs and deltas past the image are clipped; a stream that ends without an
 // end-of-bitmap ends the image.
 void DecodeRle(const BmpImage& image, const BYTE* data, uint64_t dataSize, uint64_t pixelStart,
-               const PixelWriter& writer) {
+               const PixelWriter& writer)
+{
     const bool four = image.bitCount == 4;
     BmpStream in{data, dataSize, pixelStart};
     int64_t x = 0;
@@ -251,7 +309,9 @@ void DecodeRle(const BmpImage& image, const BYTE* data, uint64_t dataSize, uint6
         } else if (value == 1) {  // end of bitmap
             return;
         } else if (value == 2) {  // delta: right, then up
-            if (!in.Has(2)) return;
+            if (!in.Has(2)) {
+                return;
+            }
             x += in.Next();
             r += in.Next();
         } else {  // an absolute run of `value` pixels, padded to a 16-bit boundary
@@ -260,19 +320,27 @@ void DecodeRle(const BmpImage& image, const BYTE* data, uint64_t dataSize, uint6
                 uint32_t index = 0;
                 if (four) {
                     if ((i & 1) == 0) {
-                        if (!in.Has(1)) return;
+                        if (!in.Has(1)) {
+                            return;
+                        }
                         index = in.data[in.position] >> 4;
                     } else {
                         index = in.Next() & 0x0F;
                     }
                 } else {
-                    if (!in.Has(1)) return;
+                    if (!in.Has(1)) {
+                        return;
+                    }
                     index = in.Next();
                 }
                 writer.Put(x + i, RowOf(image, r), image.colours[index]);
             }
-            if (four && (value & 1)) in.position += 1;  // the last byte's low nibble is unused
-            if (pad) in.position += 1;
+            if (four && (value & 1)) {
+                in.position += 1;  // the last byte's low nibble is unused
+            }
+            if (pad) {
+                in.position += 1;
+            }
             x += value;
         }
     }
@@ -280,21 +348,32 @@ void DecodeRle(const BmpImage& image, const BYTE* data, uint64_t dataSize, uint6
 
 }  // namespace
 
-HRESULT LoadBmp(DisplayState*, uint32_t flags, Surface* surface, const BYTE* data, uint32_t size, int mode) {
-    if (data == nullptr || size == 0) return E_INVALIDARG;
-    if (surface == nullptr) return E_INVALIDARG;
+HRESULT LoadBmp(DisplayState*, uint32_t flags, Surface* surface, const BYTE* data, uint32_t size, int mode)
+{
+    if (data == nullptr || size == 0) {
+        return E_INVALIDARG;
+    }
+    if (surface == nullptr) {
+        return E_INVALIDARG;
+    }
     const bool fileForm = (mode & BMP_MODE_INFO_HEADER) == 0;
     const uint32_t headerAt = fileForm ? BMP_FILE_HEADER_SIZE : 0;
-    if (size < headerAt + BMP_INFO_HEADER_SIZE) return FW_E_BAD_IMAGE;
+    if (size < headerAt + BMP_INFO_HEADER_SIZE) {
+        return FW_E_BAD_IMAGE;
+    }
     uint64_t pixelStart = 0;
     if (fileForm) {
         pixelStart = ReadU32(data + 10);
-        if (pixelStart == 0 || pixelStart >= size) return FW_E_BAD_IMAGE;
+        if (pixelStart == 0 || pixelStart >= size) {
+            return FW_E_BAD_IMAGE;
+        }
     }
     const BYTE* header = data + headerAt;
     // The palette follows the header, whatever its version; the short OS/2 header is not understood.
     const uint32_t headerSize = ReadU32(header);
-    if (headerSize < BMP_INFO_HEADER_SIZE || headerSize > size - headerAt) return FW_E_BAD_IMAGE;
+    if (headerSize < BMP_INFO_HEADER_SIZE || headerSize > size - headerAt) {
+        return FW_E_BAD_IMAGE;
+    }
     const uint64_t paletteAt = static_cast<uint64_t>(headerAt) + headerSize;
 
     BmpImage image{};
@@ -315,14 +394,20 @@ HRESULT LoadBmp(DisplayState*, uint32_t flags, Surface* surface, const BYTE* dat
     }
     if (!fileForm) {
         pixelStart = paletteAt + entries * 4;
-        if (pixelStart >= size) return FW_E_BAD_IMAGE;
+        if (pixelStart >= size) {
+            return FW_E_BAD_IMAGE;
+        }
     }
 
     HRESULT hr = surface->Create(flags | SURFACE_CLEAR, image.width, image.height);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        return hr;
+    }
     LockedPixels locked{};
     hr = surface->LockPixels(&locked);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        return hr;
+    }
 
     const bool paletted = image.bitCount == 1 || image.bitCount == 4 || image.bitCount == 8;
     if ((paletted && entries == 0) || image.bitCount == 16 || image.bitCount == 32) {
@@ -333,7 +418,9 @@ HRESULT LoadBmp(DisplayState*, uint32_t flags, Surface* surface, const BYTE* dat
     if (paletted) {
         for (uint64_t i = 0; i < entries && i < image.colours.size(); ++i) {
             const uint64_t at = paletteAt + i * 4;
-            if (at + 4 > size) break;
+            if (at + 4 > size) {
+                break;
+            }
             image.colours[i] = PackRgb565(data[at + 2], data[at + 1], data[at]);
         }
     }
@@ -343,7 +430,9 @@ HRESULT LoadBmp(DisplayState*, uint32_t flags, Surface* surface, const BYTE* dat
         if (image.compression == BI_RLE8 || image.compression == BI_RLE4) {
             const bool matches = (image.compression == BI_RLE8 && image.bitCount == 8) ||
                                  (image.compression == BI_RLE4 && image.bitCount == 4);
-            if (matches) DecodeRle(image, data, size, pixelStart, writer);
+            if (matches) {
+                DecodeRle(image, data, size, pixelStart, writer);
+            }
         } else {
             DecodeUncompressed(image, data, size, pixelStart, writer);
         }
@@ -357,7 +446,8 @@ HRESULT LoadBmp(DisplayState*, uint32_t flags, Surface* surface, const BYTE* dat
 namespace {
 
 // The whole image is already in the buffer, so the decoder's data request copies nothing.
-DWORD DecompressGetData(LPSTR, DWORD bufferMax, LPARAM) {
+DWORD DecompressGetData(LPSTR, DWORD bufferMax, LPARAM)
+{
     return bufferMax;
 }
 
@@ -365,7 +455,8 @@ void DecompressProgress(void*, BOOL, LPARAM) {}
 
 }  // namespace
 
-HBITMAP DecompressToBitmap(const BYTE* data, uint32_t size, COLORREF transparent) {
+HBITMAP DecompressToBitmap(const BYTE* data, uint32_t size, COLORREF transparent)
+{
     HBITMAP bitmap = nullptr;
     DecompressImageInfo info{};
     info.dwSize = sizeof(DecompressImageInfo);
@@ -383,23 +474,34 @@ HBITMAP DecompressToBitmap(const BYTE* data, uint32_t size, COLORREF transparent
     info.pfnGetData = DecompressGetData;
     info.pfnImageProgress = DecompressProgress;
     info.crTransparentOverride = transparent;
-    if (FAILED(DecompressImageIndirect(&info))) return nullptr;
+    if (FAILED(DecompressImageIndirect(&info))) {
+        return nullptr;
+    }
     return bitmap;
 }
 
-HRESULT CopyBitmapToSurface(uint32_t flags, Surface* surface, HBITMAP bitmap) {
-    if (surface == nullptr || bitmap == nullptr) return E_INVALIDARG;
+HRESULT CopyBitmapToSurface(uint32_t flags, Surface* surface, HBITMAP bitmap)
+{
+    if (surface == nullptr || bitmap == nullptr) {
+        return E_INVALIDARG;
+    }
     BITMAP record{};
-    if (GetObjectW(bitmap, sizeof record, &record) == 0) return FW_E_BAD_IMAGE;
+    if (GetObjectW(bitmap, sizeof record, &record) == 0) {
+        return FW_E_BAD_IMAGE;
+    }
     if (record.bmWidth <= 0 || record.bmHeight <= 0 || record.bmWidth > IMAGE_MAX_SIDE ||
         record.bmHeight > IMAGE_MAX_SIDE) {
         return FW_E_BAD_IMAGE;
     }
     HRESULT hr = surface->Create(flags, record.bmWidth, record.bmHeight);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        return hr;
+    }
     HDC dc = nullptr;
     hr = surface->BeginGdiAccess(&dc);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        return hr;
+    }
     HDC memory = CreateCompatibleDC(dc);
     if (memory == nullptr) {
         surface->EndGdiAccess(dc);
@@ -414,21 +516,33 @@ HRESULT CopyBitmapToSurface(uint32_t flags, Surface* surface, HBITMAP bitmap) {
 // ---------------------------------------------------------------------------------------------------------------
 // Dispatch
 
-HRESULT LoadImageData(DisplayState* state, uint32_t flags, Surface* surface, const BYTE* data, uint32_t size) {
-    if (surface == nullptr || data == nullptr || size == 0) return E_INVALIDARG;
-    if (size >= 8 && png_sig_cmp(data, 0, 8) == 0) return LoadPng(state, flags, surface, data, size);
-    if (size >= 14 && data[0] == 'B' && data[1] == 'M') return LoadBmp(state, flags, surface, data, size, BMP_MODE_FILE);
+HRESULT LoadImageData(DisplayState* state, uint32_t flags, Surface* surface, const BYTE* data, uint32_t size)
+{
+    if (surface == nullptr || data == nullptr || size == 0) {
+        return E_INVALIDARG;
+    }
+    if (size >= 8 && png_sig_cmp(data, 0, 8) == 0) {
+        return LoadPng(state, flags, surface, data, size);
+    }
+    if (size >= 14 && data[0] == 'B' && data[1] == 'M') {
+        return LoadBmp(state, flags, surface, data, size, BMP_MODE_FILE);
+    }
     COLORREF key = 0;
     surface->GetTransparentColor(&key);
     HBITMAP bitmap = DecompressToBitmap(data, size, key);
-    if (bitmap == nullptr) return FW_E_BAD_IMAGE;
+    if (bitmap == nullptr) {
+        return FW_E_BAD_IMAGE;
+    }
     const HRESULT hr = CopyBitmapToSurface(flags, surface, bitmap);
     DeleteObject(bitmap);
     return hr;
 }
 
-int32_t GetOrientedPixelOffset(DisplayState* state, int32_t width, int32_t height) {
-    if (state == nullptr) return 0;
+int32_t GetOrientedPixelOffset(DisplayState* state, int32_t width, int32_t height)
+{
+    if (state == nullptr) {
+        return 0;
+    }
     SurfaceDescriptor layout{};
     layout.width = width;
     layout.height = height;

@@ -38,6 +38,7 @@ HRESULT CopyBitmapToSurface(uint32_t flags, Surface* surface, HBITMAP bitmap);
 int32_t GetOrientedPixelOffset(DisplayState* state, int32_t width, int32_t height);
 
 // 8-bit red, green and blue packed to RGB565.
-constexpr uint16_t PackRgb565(uint32_t red, uint32_t green, uint32_t blue) {
+constexpr uint16_t PackRgb565(uint32_t red, uint32_t green, uint32_t blue)
+{
     return static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
 }

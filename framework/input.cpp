@@ -16,10 +16,16 @@ Input::~Input()
 HRESULT Input::Open()
 {
     GapiTable* gapi = GetGapiTable();
-    if (FAILED(LoadGapi(gapi))) return FW_E_NO_GAPI;
+    if (FAILED(LoadGapi(gapi))) {
+        return FW_E_NO_GAPI;
+    }
     DisplayState* state = context != nullptr ? context->GetState() : nullptr;
-    if (state == nullptr) return FW_E_NOT_CREATED;
-    if (state->inputOpen) return FW_E_INPUT_OPEN;
+    if (state == nullptr) {
+        return FW_E_NOT_CREATED;
+    }
+    if (state->inputOpen) {
+        return FW_E_INPUT_OPEN;
+    }
     gapi->GXOpenInput();
     state->keyList = gapi->GXGetDefaultKeys(GX_NORMALKEYS);
     state->inputOpen = 1;
@@ -29,18 +35,26 @@ HRESULT Input::Open()
 HRESULT Input::Close()
 {
     DisplayState* state = context != nullptr ? context->GetState() : nullptr;
-    if (state == nullptr || !state->inputOpen) return FW_E_NOT_ACTIVE;
+    if (state == nullptr || !state->inputOpen) {
+        return FW_E_NOT_ACTIVE;
+    }
     GapiTable* gapi = GetGapiTable();
-    if (gapi != nullptr && gapi->loaded) gapi->GXCloseInput();
+    if (gapi != nullptr && gapi->loaded) {
+        gapi->GXCloseInput();
+    }
     state->inputOpen = 0;
     return S_OK;
 }
 
 HRESULT Input::GetKeyList(KeyList* keys) const
 {
-    if (keys == nullptr) return E_INVALIDARG;
+    if (keys == nullptr) {
+        return E_INVALIDARG;
+    }
     const DisplayState* state = context != nullptr ? context->GetState() : nullptr;
-    if (state == nullptr || !state->inputOpen) return FW_E_NOT_ACTIVE;
+    if (state == nullptr || !state->inputOpen) {
+        return FW_E_NOT_ACTIVE;
+    }
     keys->up = RotateDirectionKey(state, state->keyList.vkUp);
     keys->down = RotateDirectionKey(state, state->keyList.vkDown);
     keys->left = RotateDirectionKey(state, state->keyList.vkLeft);

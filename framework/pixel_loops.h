@@ -18,7 +18,10 @@ inline uint32_t LoadPair(const uint16_t* p)
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void StorePair(uint16_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
+inline void StorePair(uint16_t* p, uint32_t v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
 // Colour sources: what a drawn pixel gets.
 struct SourceColour {
@@ -112,44 +115,56 @@ struct OpacityWeight {
 };
 
 // The writer, pair writer and weight of one opacity kind.
-template <int kind> struct Kind;
-template <> struct Kind<OPACITY_OPAQUE> {
+template <int kind>
+struct Kind;
+template <>
+struct Kind<OPACITY_OPAQUE> {
     typedef WriteOpaque Writer;
     typedef PairWriteOpaque PairWriter;
     typedef FullWeight Weight;
 };
-template <> struct Kind<OPACITY_HALF> {
+template <>
+struct Kind<OPACITY_HALF> {
     typedef WriteHalf Writer;
     typedef PairWriteHalf PairWriter;
     typedef HalfWeight Weight;
 };
-template <> struct Kind<OPACITY_WEIGHTED> {
+template <>
+struct Kind<OPACITY_WEIGHTED> {
     typedef WriteWeighted Writer;
     typedef PairWriteWeighted PairWriter;
     typedef OpacityWeight Weight;
 };
 
 // The key test and colour source of one colour mode.
-template <int mode> struct Mode;
-template <> struct Mode<COLOUR_PLAIN> {
+template <int mode>
+struct Mode;
+template <>
+struct Mode<COLOUR_PLAIN> {
     typedef NoKeyTest Key;
     typedef SourceColour Colour;
 };
-template <> struct Mode<COLOUR_KEYED> {
+template <>
+struct Mode<COLOUR_KEYED> {
     typedef KeySkip Key;
     typedef SourceColour Colour;
 };
-template <> struct Mode<COLOUR_KEYED_FILL> {
+template <>
+struct Mode<COLOUR_KEYED_FILL> {
     typedef KeySkip Key;
     typedef FillColour Colour;
 };
-template <> struct Mode<COLOUR_FILL> {
+template <>
+struct Mode<COLOUR_FILL> {
     typedef NoKeyNoSource Key;
     typedef FillColour Colour;
 };
 
 // Whether a row start lies on a 4-byte boundary.
-inline bool Aligned(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 2u) == 0; }
+inline bool Aligned(const void* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) & 2u) == 0;
+}
 
 }  // namespace pixel_ops
 

@@ -23,7 +23,9 @@ inline void CopyPixel(uint16_t* d, uint32_t s, uint32_t key, uint32_t fill, uint
 template <class Key, class Colour, class W>
 inline void CopyRun(uint16_t* d, const uint16_t* s, int32_t n, uint32_t key, uint32_t fill, uint32_t w)
 {
-    for (int32_t i = 0; i < n; ++i) CopyPixel<Key, Colour, W>(d + i, s[i], key, fill, w);
+    for (int32_t i = 0; i < n; ++i) {
+        CopyPixel<Key, Colour, W>(d + i, s[i], key, fill, w);
+    }
 }
 
 // A run of aligned pairs. A keyed half keeps its target pixel, so a fully keyed pair stays as it was, and only the
@@ -44,8 +46,8 @@ inline void CopyPairs(uint16_t* d, const uint16_t* s, int32_t pairs, uint32_t ke
 }
 
 template <int group, int mode, int kind>
-int CopyLoopT(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target, const uint16_t* source,
-              int32_t perRow, int32_t rows, int32_t targetPitch, int32_t sourcePitch)
+int CopyLoopT(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target, const uint16_t* source, int32_t perRow,
+              int32_t rows, int32_t targetPitch, int32_t sourcePitch)
 {
     typedef typename Mode<mode>::Key Key;
     typedef typename Mode<mode>::Colour Colour;
@@ -73,7 +75,9 @@ int CopyLoopT(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target, c
                 CopyRun<Key, Colour, W>(d, s, n, key, fill, w);
             } else {
                 CopyPairs<Key, Colour, W, PW>(d, s, n >> 1, key, fillPair, w);
-                if (n & 1) CopyPixel<Key, Colour, W>(d + n - 1, s[n - 1], key, fill, w);
+                if (n & 1) {
+                    CopyPixel<Key, Colour, W>(d + n - 1, s[n - 1], key, fill, w);
+                }
             }
         } else if constexpr (group == ALIGN_TARGET_ODD) {
             // The source is read by pairs, the target written pixel by pixel.
@@ -83,7 +87,9 @@ int CopyLoopT(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target, c
                 CopyPixel<Key, Colour, W>(d + 2 * k, sp & 0xFFFFu, key, fill, w);
                 CopyPixel<Key, Colour, W>(d + 2 * k + 1, sp >> 16, key, fill, w);
             }
-            if (n & 1) CopyPixel<Key, Colour, W>(d + n - 1, s[n - 1], key, fill, w);
+            if (n & 1) {
+                CopyPixel<Key, Colour, W>(d + n - 1, s[n - 1], key, fill, w);
+            }
         } else {
             CopyRun<Key, Colour, W>(d, s, n, key, fill, w);
         }
@@ -114,7 +120,9 @@ int AlphaCopyLoopT(uint32_t opacity, uint16_t* target, const uint16_t* source, c
         uint16_t* d = target;
         const uint16_t* s = source;
         const uint16_t* a = alpha;
-        for (int32_t i = 0; i < perRow; ++i) AlphaPixel<Wt>(d + i, s[i], a[i], o);
+        for (int32_t i = 0; i < perRow; ++i) {
+            AlphaPixel<Wt>(d + i, s[i], a[i], o);
+        }
         if (r + 1 < rows) {
             target += targetPitch;
             source += sourcePitch;

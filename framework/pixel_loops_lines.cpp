@@ -29,8 +29,8 @@ int SpanLoopT(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t from, 
 
 // Integer Bresenham; a tie takes the diagonal step; max(dx, dy) + 1 pixels.
 template <int kind>
-int BresenhamLoopT(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t x1, int32_t y1, int32_t x2,
-                   int32_t y2, int32_t xPitch, int32_t yPitch)
+int BresenhamLoopT(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   int32_t xPitch, int32_t yPitch)
 {
     typedef typename Kind<kind>::Writer W;
     const uint32_t w = opacity >> 3;
@@ -69,8 +69,8 @@ int BresenhamLoopT(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t x
 // Two pixels wide along the minor axis: a 16.16 accumulator splits the coverage between the pixel on the near side
 // of the ideal line and its neighbour. Every pixel is blended, never written plainly.
 template <int kind>
-int AntialiasedLoopT(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t x1, int32_t y1, int32_t x2,
-                     int32_t y2, int32_t xPitch, int32_t yPitch)
+int AntialiasedLoopT(uint32_t opacity, uint16_t colour, uint16_t* first, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                     int32_t xPitch, int32_t yPitch)
 {
     typedef typename Kind<kind>::Weight Wt;
     const uint32_t end = Wt::End(opacity);
@@ -132,7 +132,9 @@ int FillLoopT(uint32_t opacity, uint16_t colour, uint16_t* row, int32_t perRow, 
         }
         if constexpr (kind == OPACITY_WEIGHTED) {
             // Pixel by pixel the weighted blend turns into vector code.
-            for (int32_t k = 0; k < n; ++k) p[k] = W::Mix(p[k], colour, w);
+            for (int32_t k = 0; k < n; ++k) {
+                p[k] = W::Mix(p[k], colour, w);
+            }
         } else {
             const int32_t pairs = n >> 1;
             for (int32_t k = 0; k < pairs; ++k) {
@@ -142,9 +144,13 @@ int FillLoopT(uint32_t opacity, uint16_t colour, uint16_t* row, int32_t perRow, 
                     StorePair(p + 2 * k, PW::Mix(LoadPair(p + 2 * k), pair, w));
                 }
             }
-            if (n & 1) p[n - 1] = W::Mix(p[n - 1], colour, w);
+            if (n & 1) {
+                p[n - 1] = W::Mix(p[n - 1], colour, w);
+            }
         }
-        if (r + 1 < rows) row += rowPitch;
+        if (r + 1 < rows) {
+            row += rowPitch;
+        }
     }
     return 0;
 }

@@ -31,14 +31,18 @@ int StretchLoopT(uint32_t key, uint16_t fill, uint32_t opacity, uint16_t* target
         ptrdiff_t t = 0;
         for (int32_t j = 0; j < targetPerRow; ++j) {
             const uint32_t sp = Key::readsSource ? source[s] : 0u;
-            if (Key::Draws(sp, key)) row[t] = W::Mix(row[t], Colour::Pick(sp, fill), w);
+            if (Key::Draws(sp, key)) {
+                row[t] = W::Mix(row[t], Colour::Pick(sp, fill), w);
+            }
             inner = (inner & 0xFFFFu) + ui;
             s += inner >> 16;
             t += targetInnerPitch;
         }
         outer = (outer & 0xFFFFu) + uo;
         sourceRow += ptrdiff_t(outer >> 16) * sourceOuterPitch;
-        if (i + 1 < targetRows) row += targetOuterPitch;
+        if (i + 1 < targetRows) {
+            row += targetOuterPitch;
+        }
     }
     return 0;
 }
@@ -51,36 +55,51 @@ inline uint64_t DivideUp(uint64_t a, uint64_t step)
 {
     return step == 0x10000 ? (a >> 16) + ((a & 0xFFFF) != 0) : (a + step - 1) / step;
 }
-inline uint64_t DivideDown(uint64_t a, uint64_t step) { return step == 0x10000 ? a >> 16 : a / step; }
+inline uint64_t DivideDown(uint64_t a, uint64_t step)
+{
+    return step == 0x10000 ? a >> 16 : a / step;
+}
 
 bool SampleRange(int64_t a, int64_t d, int64_t limit, int64_t n, int64_t* first, int64_t* last)
 {
-    if (n <= 0 || limit <= 0) return false;
+    if (n <= 0 || limit <= 0) {
+        return false;
+    }
     const uint64_t hi = uint64_t(limit - 1);
     uint64_t lo = 0, up = uint64_t(n - 1);
     constexpr int64_t reach = int64_t(1) << 61;
     if (a > -reach && a < reach) {
         // Both ends of the row beyond the same side: no division needed (|(n - 1) * d| stays below 2^62).
         const int64_t end = a + (n - 1) * d;
-        if ((a < 0 && end < 0) || (a > int64_t(hi) && end > int64_t(hi))) return false;
+        if ((a < 0 && end < 0) || (a > int64_t(hi) && end > int64_t(hi))) {
+            return false;
+        }
     }
     if (d == 0) {
-        if (a < 0 || uint64_t(a) > hi) return false;
+        if (a < 0 || uint64_t(a) > hi) {
+            return false;
+        }
     } else if (d > 0) {
         const uint64_t step = uint64_t(d);
-        if (a >= 0 && uint64_t(a) > hi) return false;
-        const uint64_t below = a < 0 ? uint64_t(0) - uint64_t(a) : 0;   // distance up to 0
+        if (a >= 0 && uint64_t(a) > hi) {
+            return false;
+        }
+        const uint64_t below = a < 0 ? uint64_t(0) - uint64_t(a) : 0;  // distance up to 0
         lo = DivideUp(below, step);
-        const uint64_t room = a < 0 ? hi + below : hi - uint64_t(a);    // distance up to limit - 1
+        const uint64_t room = a < 0 ? hi + below : hi - uint64_t(a);  // distance up to limit - 1
         up = std::min(up, DivideDown(room, step));
     } else {
         const uint64_t step = uint64_t(0) - uint64_t(d);
-        if (a < 0) return false;
+        if (a < 0) {
+            return false;
+        }
         const uint64_t above = uint64_t(a) > hi ? uint64_t(a) - hi : 0;  // distance down to limit - 1
         lo = DivideUp(above, step);
         up = std::min(up, DivideDown(uint64_t(a), step));
     }
-    if (lo > up) return false;
+    if (lo > up) {
+        return false;
+    }
     *first = std::max<int64_t>(*first, int64_t(lo));
     *last = std::min<int64_t>(*last, int64_t(up));
     return *first <= *last;
@@ -117,7 +136,9 @@ int RotateLoopT(uint32_t key, uint16_t fill, uint32_t opacity, int32_t sineStep,
                                     : SampleRange(u0, cs, si << 16, targetPerRow, &first, &last) &&
                                           SampleRange(v0, sn, so << 16, targetPerRow, &first, &last);
         if (!inside) {
-            if (i + 1 < targetRows) row += targetOuterPitch;
+            if (i + 1 < targetRows) {
+                row += targetOuterPitch;
+            }
             continue;
         }
         int64_t u = u0 + first * cs;
@@ -128,15 +149,20 @@ int RotateLoopT(uint32_t key, uint16_t fill, uint32_t opacity, int32_t sineStep,
             // inside the source, so it is a plain walk (text and widgets drawn at angle 0 and zoom 100).
             ptrdiff_t sp = 0;
             if constexpr (Key::readsSource) {
-                sp = ptrdiff_t(sourceInnerPitch) * ptrdiff_t(u >> 16) + ptrdiff_t(sourceOuterPitch) * ptrdiff_t(v >> 16);
+                sp =
+                    ptrdiff_t(sourceInnerPitch) * ptrdiff_t(u >> 16) + ptrdiff_t(sourceOuterPitch) * ptrdiff_t(v >> 16);
             }
             for (int64_t j = first; j <= last; ++j) {
                 const uint32_t p = Key::readsSource ? source[sp] : 0u;
-                if (Key::Draws(p, key)) row[t] = W::Mix(row[t], Colour::Pick(p, fill), w);
+                if (Key::Draws(p, key)) {
+                    row[t] = W::Mix(row[t], Colour::Pick(p, fill), w);
+                }
                 sp += sourceInnerPitch;
                 t += targetInnerPitch;
             }
-            if (i + 1 < targetRows) row += targetOuterPitch;
+            if (i + 1 < targetRows) {
+                row += targetOuterPitch;
+            }
             continue;
         }
         for (int64_t j = first; j <= last; ++j) {
@@ -146,13 +172,17 @@ int RotateLoopT(uint32_t key, uint16_t fill, uint32_t opacity, int32_t sineStep,
                     sp = source[ptrdiff_t(sourceInnerPitch) * ptrdiff_t(u >> 16) +
                                 ptrdiff_t(sourceOuterPitch) * ptrdiff_t(v >> 16)];
                 }
-                if (Key::Draws(sp, key)) row[t] = W::Mix(row[t], Colour::Pick(sp, fill), w);
+                if (Key::Draws(sp, key)) {
+                    row[t] = W::Mix(row[t], Colour::Pick(sp, fill), w);
+                }
             }
             u += cs;
             v += sn;
             t += targetInnerPitch;
         }
-        if (i + 1 < targetRows) row += targetOuterPitch;
+        if (i + 1 < targetRows) {
+            row += targetOuterPitch;
+        }
     }
     return 0;
 }

@@ -42,7 +42,7 @@ constexpr int32_t SURFACE_MAX_SIDE = 65534;
 
 struct SurfaceDescriptor {
     uint32_t flags = 0;
-    int32_t width = 0;   // logical, in the current orientation
+    int32_t width = 0;  // logical, in the current orientation
     int32_t height = 0;
     int32_t xPitch = 0;  // pixels from logical (x, y) to (x + 1, y)
     int32_t yPitch = 0;  // pixels from logical (x, y) to (x, y + 1)
@@ -102,8 +102,8 @@ public:
     HRESULT CopyImageWithAlpha(int32_t x, int32_t y, Surface* source, const RECT* sourceRect, Surface* alpha,
                                const RECT* alphaRect, uint32_t flags, const uint32_t* opacity);
     // `unused` is accepted and never read.
-    HRESULT DrawBitmapText(int32_t x, int32_t y, const WCHAR* text, BitmapFont* font, uint32_t align,
-                           uint32_t unused, uint32_t copyFlags, const CopyEffects* effects);
+    HRESULT DrawBitmapText(int32_t x, int32_t y, const WCHAR* text, BitmapFont* font, uint32_t align, uint32_t unused,
+                           uint32_t copyFlags, const CopyEffects* effects);
     HRESULT CopyImageTransformed(const RECT* targetRect, Surface* source, const RECT* sourceRect, uint32_t flags,
                                  const TransformEffects* effects);
 
@@ -146,7 +146,10 @@ void GetSurfaceRect(RECT* out, const Surface* surface, const RECT* rect);
 void NormalizeRect(RECT* rect);
 // Normalises r and clamps it into bounds; a rectangle wholly outside comes out empty.
 void ClampRect(RECT* r, const RECT* bounds);
-inline bool IsRectEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+inline bool IsRectEmpty(const RECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 // count copies of colour, pixel pairs written as 32-bit words.
 void FillPixels16(uint16_t* run, uint16_t colour, uint32_t count);

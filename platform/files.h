@@ -4,31 +4,31 @@
 
 #include "platform/types.h"
 
-#define GENERIC_READ 0x80000000u
-#define GENERIC_WRITE 0x40000000u
-#define FILE_SHARE_READ 0x00000001u
+#define GENERIC_READ     0x80000000u
+#define GENERIC_WRITE    0x40000000u
+#define FILE_SHARE_READ  0x00000001u
 #define FILE_SHARE_WRITE 0x00000002u
 
-#define CREATE_NEW 1
-#define CREATE_ALWAYS 2
-#define OPEN_EXISTING 3
-#define OPEN_ALWAYS 4
+#define CREATE_NEW        1
+#define CREATE_ALWAYS     2
+#define OPEN_EXISTING     3
+#define OPEN_ALWAYS       4
 #define TRUNCATE_EXISTING 5
 
-#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define FILE_ATTRIBUTE_NORMAL    0x00000080u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 
-#define FILE_BEGIN 0
+#define FILE_BEGIN   0
 #define FILE_CURRENT 1
-#define FILE_END 2
+#define FILE_END     2
 
 #define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
-#define INVALID_FILE_SIZE 0xFFFFFFFFu
+#define INVALID_FILE_SIZE        0xFFFFFFFFu
 
 #define PAGE_READONLY 0x02
 #define FILE_MAP_READ 0x0004
 
-#define CP_ACP 0
+#define CP_ACP  0
 #define CP_UTF8 65001
 
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPVOID security, DWORD disposition, DWORD attributes,

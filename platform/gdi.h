@@ -5,12 +5,12 @@
 #include "platform/types.h"
 
 // Bitmaps.
-#define BI_RGB 0
-#define BI_RLE8 1
-#define BI_RLE4 2
-#define BI_BITFIELDS 3
+#define BI_RGB         0
+#define BI_RLE8        1
+#define BI_RLE4        2
+#define BI_BITFIELDS   3
 #define DIB_RGB_COLORS 0
-#define SRCCOPY 0x00CC0020u
+#define SRCCOPY        0x00CC0020u
 
 struct BITMAPINFOHEADER {
     DWORD biSize;
@@ -54,9 +54,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 
 // The raw frame buffer.
 #define GETRAWFRAMEBUFFER 0x00020001
-#define FORMAT_565 1
-#define FORMAT_555 2
-#define FORMAT_OTHER 3
+#define FORMAT_565        1
+#define FORMAT_555        2
+#define FORMAT_OTHER      3
 
 struct RawFrameBufferInfo {
     WORD wFormat;
@@ -71,16 +71,16 @@ struct RawFrameBufferInfo {
 int ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int outputSize, LPSTR output);
 
 // Display settings: the orientation query of "ChangeDisplaySettingsEx" in "coredll.dll".
-#define DM_DISPLAYORIENTATION 0x00800000u
+#define DM_DISPLAYORIENTATION      0x00800000u
 #define DM_DISPLAYQUERYORIENTATION 0x01000000u
-#define CDS_TEST 0x00000002u
-#define CDS_RESET 0x40000000u
-#define DISP_CHANGE_SUCCESSFUL 0
-#define DISP_CHANGE_BADMODE (-2)
-#define DMDO_0 0
-#define DMDO_90 1
-#define DMDO_180 2
-#define DMDO_270 4
+#define CDS_TEST                   0x00000002u
+#define CDS_RESET                  0x40000000u
+#define DISP_CHANGE_SUCCESSFUL     0
+#define DISP_CHANGE_BADMODE        (-2)
+#define DMDO_0                     0
+#define DMDO_90                    1
+#define DMDO_180                   2
+#define DMDO_270                   4
 
 struct DEVMODEW {
     WCHAR dmDeviceName[32];
@@ -96,8 +96,7 @@ struct DEVMODEW {
     DWORD dmDisplayOrientation;
 };
 
-typedef LONG (*ChangeDisplaySettingsExProc)(LPCWSTR deviceName, DEVMODEW* mode, HWND hwnd, DWORD flags,
-                                            LPVOID param);
+typedef LONG (*ChangeDisplaySettingsExProc)(LPCWSTR deviceName, DEVMODEW* mode, HWND hwnd, DWORD flags, LPVOID param);
 
 // The system image decoder ("IMGDECMP.DLL", ordinal 1).
 typedef DWORD (*DecompressGetDataProc)(LPSTR buffer, DWORD bufferMax, LPARAM param);
@@ -122,3 +121,7 @@ struct DecompressImageInfo {
 };
 
 HRESULT DecompressImageIndirect(DecompressImageInfo* info);
+
+// The process address of a fixed hardware address, as the handheld's kernel maps it for the one device model
+// whose frame buffer lies at a fixed address; null when nothing of the device lies at that address.
+void* MapHardwareAddress(UINT_PTR address);

@@ -29,12 +29,15 @@ typedef const char* LPCSTR;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
 
+typedef uintptr_t UINT_PTR;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
 
 #define DECLARE_HANDLE_TYPE(name) \
-    struct name##__ { int unused; }; \
+    struct name##__ {             \
+        int unused;               \
+    };                            \
     typedef struct name##__* name
 
 DECLARE_HANDLE_TYPE(HWND);
@@ -61,31 +64,31 @@ typedef HINSTANCE HMODULE;
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 
 // Result codes.
-#define S_OK ((HRESULT)0)
-#define E_FAIL ((HRESULT)0x80004005u)
-#define E_INVALIDARG ((HRESULT)0x80070057u)
+#define S_OK          ((HRESULT)0)
+#define E_FAIL        ((HRESULT)0x80004005u)
+#define E_INVALIDARG  ((HRESULT)0x80070057u)
 #define E_OUTOFMEMORY ((HRESULT)0x8007000Eu)
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
-#define FAILED(hr) (((HRESULT)(hr)) < 0)
+#define FAILED(hr)    (((HRESULT)(hr)) < 0)
 
-#define ERROR_SUCCESS 0L
+#define ERROR_SUCCESS        0L
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_INVALID_HANDLE 6L
-#define ERROR_MORE_DATA 234L
+#define ERROR_MORE_DATA      234L
 
 #define MAX_PATH 260
 
-#define LOWORD(l) ((WORD)(((uintptr_t)(l)) & 0xFFFF))
-#define HIWORD(l) ((WORD)((((uintptr_t)(l)) >> 16) & 0xFFFF))
-#define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)((WORD)(hi))) << 16)))
+#define LOWORD(l)          ((WORD)(((uintptr_t)(l)) & 0xFFFF))
+#define HIWORD(l)          ((WORD)((((uintptr_t)(l)) >> 16) & 0xFFFF))
+#define MAKELONG(lo, hi)   ((LONG)(((WORD)(lo)) | (((DWORD)((WORD)(hi))) << 16)))
 #define MAKELPARAM(lo, hi) ((LPARAM)(DWORD)MAKELONG(lo, hi))
 #define MAKEWPARAM(lo, hi) ((WPARAM)(DWORD)MAKELONG(lo, hi))
-#define GET_X_LPARAM(lp) ((int)(SHORT)LOWORD(lp))
-#define GET_Y_LPARAM(lp) ((int)(SHORT)HIWORD(lp))
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | (((WORD)((BYTE)(g))) << 8) | (((DWORD)(BYTE)(b)) << 16)))
-#define GetRValue(c) ((BYTE)((c) & 0xFF))
-#define GetGValue(c) ((BYTE)(((c) >> 8) & 0xFF))
-#define GetBValue(c) ((BYTE)(((c) >> 16) & 0xFF))
+#define GET_X_LPARAM(lp)   ((int)(SHORT)LOWORD(lp))
+#define GET_Y_LPARAM(lp)   ((int)(SHORT)HIWORD(lp))
+#define RGB(r, g, b)       ((COLORREF)(((BYTE)(r)) | (((WORD)((BYTE)(g))) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(c)       ((BYTE)((c)&0xFF))
+#define GetGValue(c)       ((BYTE)(((c) >> 8) & 0xFF))
+#define GetBValue(c)       ((BYTE)(((c) >> 16) & 0xFF))
 
 struct RECT {
     LONG left;

@@ -25,8 +25,12 @@ int main(int argc, char** argv)
         sources.push_back({argv[i], text.str()});
     }
     dictc::Result result = dictc::Compile(sources);
-    for (const std::string& e : result.errors) std::cerr << e << "\n";
-    if (!result.ok) return 1;
+    for (const std::string& e : result.errors) {
+        std::cerr << e << "\n";
+    }
+    if (!result.ok) {
+        return 1;
+    }
     std::string temp = std::string(argv[1]) + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

@@ -17,15 +17,29 @@ bool DecodeUtf8(const std::string& s, std::u32string& out)
         unsigned char c = (unsigned char)s[i];
         char32_t cp;
         int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else return false;
-        if (i + 1 + extra > s.size()) return false;
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            return false;
+        }
+        if (i + 1 + extra > s.size()) {
+            return false;
+        }
         for (int k = 1; k <= extra; ++k) {
             unsigned char d = (unsigned char)s[i + k];
-            if ((d & 0xC0) != 0x80) return false;
+            if ((d & 0xC0) != 0x80) {
+                return false;
+            }
             cp = (cp << 6) | (d & 0x3F);
         }
         out.push_back(cp);
@@ -41,15 +55,23 @@ void PutUtf16(std::string& out, char32_t c)
     out.push_back((char)((c >> 8) & 0xFF));
 }
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsBlank(char32_t c)
+{
+    return c == U' ' || c == U'\t';
+}
 
 }  // namespace
 
 bool IsGlyphCharacter(char32_t c)
 {
-    if (c >= 32 && c <= 126) return true;
-    for (char32_t a : glyphs::kAccented)
-        if (a == c) return true;
+    if (c >= 32 && c <= 126) {
+        return true;
+    }
+    for (char32_t a : glyphs::ACCENTED) {
+        if (a == c) {
+            return true;
+        }
+    }
     return false;
 }
 
@@ -65,13 +87,19 @@ Result Compile(const std::vector<SourceFile>& sources)
         int lineNo = 0;
         while (pos <= file.text.size()) {
             size_t end = file.text.find('\n', pos);
-            if (end == std::string::npos) end = file.text.size();
+            if (end == std::string::npos) {
+                end = file.text.size();
+            }
             std::string raw = file.text.substr(pos, end - pos);
             bool last = end == file.text.size();
             pos = end + 1;
             ++lineNo;
-            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-            if (last && raw.empty()) break;
+            if (!raw.empty() && raw.back() == '\r') {
+                raw.pop_back();
+            }
+            if (last && raw.empty()) {
+                break;
+            }
 
             auto fail = [&](const std::string& message) {
                 result.errors.push_back(file.name + ":" + std::to_string(lineNo) + ": " + message);
@@ -82,16 +110,25 @@ Result Compile(const std::vector<SourceFile>& sources)
                 continue;
             }
             size_t first = 0;
-            while (first < line.size() && IsBlank(line[first])) ++first;
-            if (first == line.size()) continue;  // blank line
-            if (line[first] == U';') continue;   // comment
+            while (first < line.size() && IsBlank(line[first])) {
+                ++first;
+            }
+            if (first == line.size()) {
+                continue;  // blank line
+            }
+            if (line[first] == U';') {
+                continue;  // comment
+            }
             if (IsBlank(line.back())) {
                 fail("trailing blank");
                 continue;
             }
             bool badChar = false;
-            for (char32_t c : line)
-                if (!IsGlyphCharacter(c) && c != U'\t') badChar = true;
+            for (char32_t c : line) {
+                if (!IsGlyphCharacter(c) && c != U'\t') {
+                    badChar = true;
+                }
+            }
             if (badChar) {
                 fail("character outside the game's glyph set");
                 continue;
@@ -117,7 +154,9 @@ Result Compile(const std::vector<SourceFile>& sources)
                 keys.clear();
                 inSection = true;
                 PutUtf16(result.output, U'[');
-                for (char32_t c : name) PutUtf16(result.output, c);
+                for (char32_t c : name) {
+                    PutUtf16(result.output, c);
+                }
                 PutUtf16(result.output, U']');
                 PutUtf16(result.output, U'\r');
                 PutUtf16(result.output, U'\n');
@@ -129,7 +168,9 @@ Result Compile(const std::vector<SourceFile>& sources)
                 continue;
             }
             size_t keyEnd = eq;
-            while (keyEnd > first && IsBlank(line[keyEnd - 1])) --keyEnd;
+            while (keyEnd > first && IsBlank(line[keyEnd - 1])) {
+                --keyEnd;
+            }
             std::u32string key = line.substr(first, keyEnd - first);
             if (key.empty()) {
                 fail("empty key");
@@ -144,7 +185,9 @@ Result Compile(const std::vector<SourceFile>& sources)
                 continue;
             }
             size_t valueStart = eq + 1;
-            while (valueStart < line.size() && IsBlank(line[valueStart])) ++valueStart;
+            while (valueStart < line.size() && IsBlank(line[valueStart])) {
+                ++valueStart;
+            }
             // Blanks around the key and the "=" are dropped; a tab left inside a key or a value has no glyph.
             if (key.find(U'\t') != std::u32string::npos || line.find(U'\t', valueStart) != std::u32string::npos) {
                 fail("character outside the game's glyph set");
@@ -162,15 +205,21 @@ Result Compile(const std::vector<SourceFile>& sources)
                 fail("duplicate key");
                 continue;
             }
-            for (char32_t c : key) PutUtf16(result.output, c);
+            for (char32_t c : key) {
+                PutUtf16(result.output, c);
+            }
             PutUtf16(result.output, U'=');
-            for (size_t i = valueStart; i < line.size(); ++i) PutUtf16(result.output, line[i]);
+            for (size_t i = valueStart; i < line.size(); ++i) {
+                PutUtf16(result.output, line[i]);
+            }
             PutUtf16(result.output, U'\r');
             PutUtf16(result.output, U'\n');
         }
     }
     result.ok = result.errors.empty();
-    if (!result.ok) result.output.clear();
+    if (!result.ok) {
+        result.output.clear();
+    }
     return result;
 }
 

@@ -18,15 +18,20 @@ int main(int argc, char** argv)
     std::string order = "app";
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string flag = argv[i], value = argv[i + 1];
-        if (flag == "--font") options.fontPath = value;
-        else if (flag == "--size") options.pixelSize = std::atoi(value.c_str());
-        else if (flag == "--order") order = value;
-        else if (flag == "--ink") options.ink = (uint32_t)std::strtoul(value.c_str(), nullptr, 16);
-        else if (flag == "--outline") {
+        if (flag == "--font") {
+            options.fontPath = value;
+        } else if (flag == "--size") {
+            options.pixelSize = std::atoi(value.c_str());
+        } else if (flag == "--order") {
+            order = value;
+        } else if (flag == "--ink") {
+            options.ink = (uint32_t)std::strtoul(value.c_str(), nullptr, 16);
+        } else if (flag == "--outline") {
             options.outline = true;
             options.outlineColour = (uint32_t)std::strtoul(value.c_str(), nullptr, 16);
-        } else if (flag == "--spacing") options.extraSpacing = std::atoi(value.c_str());
-        else {
+        } else if (flag == "--spacing") {
+            options.extraSpacing = std::atoi(value.c_str());
+        } else {
             std::cerr << "unknown option " << flag << "\n";
             return 2;
         }

@@ -15,12 +15,12 @@ namespace fontstrip {
 
 namespace {
 
-const uint32_t kMagenta = 0xFF00FF;
-const uint32_t kWhite = 0xFFFFFF;
+const uint32_t KEY_MAGENTA = 0xFF00FF;
+const uint32_t MARKER_WHITE = 0xFFFFFF;
 
 struct GlyphImage {
-    int left = 0;     // ink offset from the pen position
-    int top = 0;      // rows above the baseline
+    int left = 0;  // ink offset from the pen position
+    int top = 0;   // rows above the baseline
     int width = 0;
     int rows = 0;
     int advance = 0;
@@ -34,7 +34,9 @@ std::u32string DecodeUtf8(const std::string& s)
         unsigned char c = (unsigned char)s[i];
         int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
         char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | ((unsigned char)s[i + k] & 0x3F);
+        for (int k = 1; k <= extra && i + k < s.size(); ++k) {
+            cp = (cp << 6) | ((unsigned char)s[i + k] & 0x3F);
+        }
         out.push_back(cp);
         i += 1 + extra;
     }
@@ -45,7 +47,9 @@ std::u32string DecodeUtf8(const std::string& s)
 
 char32_t GlyphCodeToUnicode(unsigned code)
 {
-    if (code >= 127 && code <= 221) return glyphs::kAccented[code - 127];
+    if (code >= 127 && code <= 221) {
+        return glyphs::ACCENTED[code - 127];
+    }
     return (char32_t)code;
 }
 
@@ -53,9 +57,13 @@ std::u32string ResolveOrder(const std::string& order)
 {
     std::u32string out;
     if (order == "app") {
-        for (unsigned c = 32; c <= 221; ++c) out.push_back(GlyphCodeToUnicode(c));
+        for (unsigned c = 32; c <= 221; ++c) {
+            out.push_back(GlyphCodeToUnicode(c));
+        }
     } else if (order == "default") {
-        for (unsigned c = 32; c <= 126; ++c) out.push_back(c);
+        for (unsigned c = 32; c <= 126; ++c) {
+            out.push_back(c);
+        }
         out.push_back(U'_');
     } else {
         out = DecodeUtf8(order);
@@ -104,11 +112,12 @@ bool Render(const Options& options, const std::u32string& order, Strip& strip, s
         g.rows = (int)bm.rows;
         g.advance = (int)((slot->advance.x + 32) >> 6);
         g.ink.assign((size_t)g.width * g.rows, 0);
-        for (int y = 0; y < g.rows; ++y)
+        for (int y = 0; y < g.rows; ++y) {
             for (int x = 0; x < g.width; ++x) {
                 const unsigned char* row = bm.buffer + (ptrdiff_t)y * bm.pitch;
                 g.ink[(size_t)y * g.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
             }
+        }
         bool any = std::any_of(g.ink.begin(), g.ink.end(), [](uint8_t v) { return v != 0; });
         if (!any && c != U' ') {
             error = "glyph without ink: U+" + std::to_string((unsigned)c);
@@ -137,43 +146,54 @@ bool Render(const Options& options, const std::u32string& order, Strip& strip, s
         int inkStart = x + left;
         int inkEnd = inkStart + g.width + 2 * ring;
         int runEnd = std::max(x + g.advance + 2 * ring + options.extraSpacing, inkEnd);
-        if (g.width == 0) runEnd = std::max(runEnd, x + 1);
+        if (g.width == 0) {
+            runEnd = std::max(runEnd, x + 1);
+        }
         places.push_back({x, runEnd, inkStart});
         x = runEnd + 1;
     }
     strip.width = x;
     strip.height = 1 + ascent + descent;
-    strip.pixels.assign((size_t)strip.width * strip.height, kMagenta);
+    strip.pixels.assign((size_t)strip.width * strip.height, KEY_MAGENTA);
     auto at = [&](int px, int py) -> uint32_t& { return strip.pixels[(size_t)py * strip.width + px]; };
 
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const GlyphImage& g = glyphs[i];
         const Place& p = places[i];
-        for (int px = p.runStart; px < p.runEnd; ++px) at(px, 0) = kWhite;
+        for (int px = p.runStart; px < p.runEnd; ++px) {
+            at(px, 0) = MARKER_WHITE;
+        }
         int baseline = 1 + ascent;
         auto inked = [&](int gx, int gy) {
             return gx >= 0 && gy >= 0 && gx < g.width && gy < g.rows && g.ink[(size_t)gy * g.width + gx] != 0;
         };
-        for (int gy = -ring; gy < g.rows + ring; ++gy)
+        for (int gy = -ring; gy < g.rows + ring; ++gy) {
             for (int gx = -ring; gx < g.width + ring; ++gx) {
                 int px = p.inkX + ring + gx;
                 int py = baseline - g.top + gy;
-                if (py < 1 || py >= strip.height) continue;
+                if (py < 1 || py >= strip.height) {
+                    continue;
+                }
                 if (inked(gx, gy)) {
                     at(px, py) = options.ink;
                 } else if (ring) {
                     bool near = false;
-                    for (int dy = -1; dy <= 1 && !near; ++dy)
-                        for (int dx = -1; dx <= 1 && !near; ++dx) near = inked(gx + dx, gy + dy);
-                    if (near) at(px, py) = options.outlineColour;
+                    for (int dy = -1; dy <= 1 && !near; ++dy) {
+                        for (int dx = -1; dx <= 1 && !near; ++dx) {
+                            near = inked(gx + dx, gy + dy);
+                        }
+                    }
+                    if (near) {
+                        at(px, py) = options.outlineColour;
+                    }
                 }
             }
+        }
     }
     return true;
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels,
-              std::string& error)
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels, std::string& error)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {

@@ -11,10 +11,10 @@ namespace fontstrip {
 struct Options {
     std::string fontPath;
     int pixelSize = 12;
-    uint32_t ink = 0xFFFFFF;      // 0xRRGGBB
-    bool outline = false;         // a one-pixel ring around the ink
+    uint32_t ink = 0xFFFFFF;  // 0xRRGGBB
+    bool outline = false;     // a one-pixel ring around the ink
     uint32_t outlineColour = 0x000000;
-    int extraSpacing = 0;         // marked columns added after each glyph's advance
+    int extraSpacing = 0;  // marked columns added after each glyph's advance
 };
 
 struct Strip {
@@ -34,7 +34,6 @@ char32_t GlyphCodeToUnicode(unsigned code);
 bool Render(const Options& options, const std::u32string& order, Strip& strip, std::string& error);
 
 // Writes an RGB PNG.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels,
-              std::string& error);
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels, std::string& error);
 
 }  // namespace fontstrip

@@ -12,20 +12,30 @@ namespace layout {
 
 namespace {
 
-constexpr Screen kScreens[kVariants] = {{480, 640}, {240, 320}, {320, 240}, {320, 320}, {480, 800}, {240, 400}};
+constexpr Screen VARIANT_SCREENS[VARIANT_COUNT] = {{480, 640}, {240, 320}, {320, 240},
+                                                   {320, 320}, {480, 800}, {240, 400}};
 
-int Round(double value) { return static_cast<int>(std::lround(value)); }
+int Round(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
 
-std::vector<std::string> Split(const std::string& line) {
+std::vector<std::string> Split(const std::string& line)
+{
     std::vector<std::string> words;
     std::istringstream in(line);
     std::string word;
-    while (in >> word) words.push_back(word);
+    while (in >> word) {
+        words.push_back(word);
+    }
     return words;
 }
 
-bool ParseNumber(const std::string& text, long long* out) {
-    if (text.empty()) return false;
+bool ParseNumber(const std::string& text, long long* out)
+{
+    if (text.empty()) {
+        return false;
+    }
     size_t used = 0;
     try {
         *out = std::stoll(text, &used, 0);
@@ -35,42 +45,57 @@ bool ParseNumber(const std::string& text, long long* out) {
     return used == text.size();
 }
 
-bool ParseId(const std::string& text, uint32_t* out) {
+bool ParseId(const std::string& text, uint32_t* out)
+{
     long long value = 0;
-    if (!ParseNumber(text, &value) || value < 0 || value > 0xFFFFFFFFLL) return false;
+    if (!ParseNumber(text, &value) || value < 0 || value > 0xFFFFFFFFLL) {
+        return false;
+    }
     *out = static_cast<uint32_t>(value);
     return true;
 }
 
-bool ParseRect(const std::string& text, Rect* out) {
+bool ParseRect(const std::string& text, Rect* out)
+{
     int values[4];
     size_t start = 0;
     for (int i = 0; i < 4; ++i) {
         const size_t comma = text.find(',', start);
-        if ((comma == std::string::npos) != (i == 3)) return false;
+        if ((comma == std::string::npos) != (i == 3)) {
+            return false;
+        }
         long long value = 0;
         if (!ParseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), &value) ||
-            value < -100000 || value > 100000)
+            value < -100000 || value > 100000) {
             return false;
+        }
         values[i] = static_cast<int>(value);
         start = comma + 1;
     }
-    if (values[2] < 0 || values[3] < 0) return false;
+    if (values[2] < 0 || values[3] < 0) {
+        return false;
+    }
     *out = {values[0], values[1], values[2], values[3]};
     return true;
 }
 
-bool ParseColour(const std::string& text, uint32_t* out) {
-    if (text.size() != 6) return false;
+bool ParseColour(const std::string& text, uint32_t* out)
+{
+    if (text.size() != 6) {
+        return false;
+    }
     long long value = 0;
-    if (!ParseNumber("0x" + text, &value)) return false;
+    if (!ParseNumber("0x" + text, &value)) {
+        return false;
+    }
     *out = static_cast<uint32_t>(value);
     return true;
 }
 
 // Places one axis: the design span [p, p + n) of a design side, onto a screen side. Both edges are rounded, not the
 // start and the length, so a span that ends on the design's edge ends on the screen's and neighbours still meet.
-void PlaceAxis(int p, int n, int anchor, double scale, int side, int designSide, int* outP, int* outN) {
+void PlaceAxis(int p, int n, int anchor, double scale, int side, int designSide, int* outP, int* outN)
+{
     int end = 0;
     switch (anchor) {
         case 0:  // near edge
@@ -96,44 +121,65 @@ void PlaceAxis(int p, int n, int anchor, double scale, int side, int designSide,
 }
 
 // Characters of a literal order (UTF-8).
-size_t GlyphCount(const std::string& order) {
+size_t GlyphCount(const std::string& order)
+{
     size_t count = 0;
-    for (unsigned char c : order) count += (c & 0xC0) != 0x80;
+    for (unsigned char c : order) {
+        count += (c & 0xC0) != 0x80;
+    }
     return count;
 }
 
 }  // namespace
 
-Screen VariantScreen(int variant) { return kScreens[variant >= 0 && variant < kVariants ? variant : 1]; }
-
-double VariantScale(int variant) {
-    const Screen s = VariantScreen(variant);
-    return std::min(static_cast<double>(s.width) / kDesignWidth, static_cast<double>(s.height) / kDesignHeight);
+Screen VariantScreen(int variant)
+{
+    return VARIANT_SCREENS[variant >= 0 && variant < VARIANT_COUNT ? variant : 1];
 }
 
-Rect Place(const ControlRule& rule, int variant) {
-    if (variant >= 0 && variant < kVariants && rule.hasOverride[variant]) return rule.overrides[variant];
+double VariantScale(int variant)
+{
     const Screen s = VariantScreen(variant);
-    if (rule.screen) return {0, 0, s.width - 1, s.height - 1};
+    return std::min(static_cast<double>(s.width) / DESIGN_WIDTH, static_cast<double>(s.height) / DESIGN_HEIGHT);
+}
+
+Rect Place(const ControlRule& rule, int variant)
+{
+    if (variant >= 0 && variant < VARIANT_COUNT && rule.hasOverride[variant]) {
+        return rule.overrides[variant];
+    }
+    const Screen s = VariantScreen(variant);
+    if (rule.screen) {
+        return {0, 0, s.width - 1, s.height - 1};
+    }
     const double scale = VariantScale(variant);
     Rect r;
-    PlaceAxis(rule.design.x, rule.design.w, static_cast<int>(rule.h), scale, s.width, kDesignWidth, &r.x, &r.w);
-    PlaceAxis(rule.design.y, rule.design.h, static_cast<int>(rule.v), scale, s.height, kDesignHeight, &r.y, &r.h);
+    PlaceAxis(rule.design.x, rule.design.w, static_cast<int>(rule.h), scale, s.width, DESIGN_WIDTH, &r.x, &r.w);
+    PlaceAxis(rule.design.y, rule.design.h, static_cast<int>(rule.v), scale, s.height, DESIGN_HEIGHT, &r.y, &r.h);
     return r;
 }
 
-Screen Image::SizeOn(int variant) const {
-    if (screenSized) return VariantScreen(variant);
+Screen Image::SizeOn(int variant) const
+{
+    if (screenSized) {
+        return VariantScreen(variant);
+    }
     const double scale = VariantScale(variant);
     return {std::max(1, Round(width * scale)), std::max(1, Round(height * scale))};
 }
 
-int Font::PixelSizeOn(int variant) const { return std::max(6, Round(size * VariantScale(variant))); }
+int Font::PixelSizeOn(int variant) const
+{
+    return std::max(6, Round(size * VariantScale(variant)));
+}
 
-void Parse(const std::string& fileName, const std::string& text, Sources* into) {
+void Parse(const std::string& fileName, const std::string& text, Sources* into)
+{
     std::string folder = ".";
     const size_t slash = fileName.rfind('/');
-    if (slash != std::string::npos) folder = fileName.substr(0, slash);
+    if (slash != std::string::npos) {
+        folder = fileName.substr(0, slash);
+    }
     auto resolve = [&](const std::string& path) { return path.size() && path[0] == '/' ? path : folder + "/" + path; };
 
     enum class Block { None, Image, Form } block = Block::None;
@@ -143,9 +189,13 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into) 
     while (std::getline(in, line)) {
         ++number;
         const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
+        if (hash != std::string::npos) {
+            line.erase(hash);
+        }
         const std::vector<std::string> w = Split(line);
-        if (w.empty()) continue;
+        if (w.empty()) {
+            continue;
+        }
         const std::string where = fileName + ":" + std::to_string(number) + ": ";
         auto fail = [&](const std::string& message) { into->errors.push_back(where + message); };
 
@@ -178,7 +228,9 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into) 
                     font.outlineColour = colour;
                 }
             }
-            if (ok) into->fonts.push_back(font);
+            if (ok) {
+                into->fonts.push_back(font);
+            }
         } else if (w[0] == "image") {
             Image image;
             block = Block::None;
@@ -220,7 +272,9 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into) 
                     ok = false;
                 }
             }
-            if (!ok) continue;
+            if (!ok) {
+                continue;
+            }
             into->images.push_back(image);
             block = Block::Image;
         } else if (w[0] == "frame") {
@@ -267,18 +321,26 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into) 
             }
             for (size_t i = 4; i < w.size() && ok; ++i) {
                 const std::string& word = w[i];
-                if (word == "left") control.rule.h = HAnchor::Left;
-                else if (word == "centre") control.rule.h = HAnchor::Centre;
-                else if (word == "right") control.rule.h = HAnchor::Right;
-                else if (word == "wide") control.rule.h = HAnchor::Stretch;
-                else if (word == "top") control.rule.v = VAnchor::Top;
-                else if (word == "middle") control.rule.v = VAnchor::Middle;
-                else if (word == "bottom") control.rule.v = VAnchor::Bottom;
-                else if (word == "tall") control.rule.v = VAnchor::Stretch;
-                else {
+                if (word == "left") {
+                    control.rule.h = HAnchor::Left;
+                } else if (word == "centre") {
+                    control.rule.h = HAnchor::Centre;
+                } else if (word == "right") {
+                    control.rule.h = HAnchor::Right;
+                } else if (word == "wide") {
+                    control.rule.h = HAnchor::Stretch;
+                } else if (word == "top") {
+                    control.rule.v = VAnchor::Top;
+                } else if (word == "middle") {
+                    control.rule.v = VAnchor::Middle;
+                } else if (word == "bottom") {
+                    control.rule.v = VAnchor::Bottom;
+                } else if (word == "tall") {
+                    control.rule.v = VAnchor::Stretch;
+                } else {
                     Rect rect;
                     const int variant = word.size() > 2 && word[1] == ':' ? word[0] - '0' : -1;
-                    if (variant < 0 || variant >= kVariants || !ParseRect(word.substr(2), &rect)) {
+                    if (variant < 0 || variant >= VARIANT_COUNT || !ParseRect(word.substr(2), &rect)) {
                         fail("unknown word '" + word + "' (anchors, or v:x,y,w,h for variant v)");
                         ok = false;
                     } else if (control.rule.hasOverride[variant]) {
@@ -290,49 +352,66 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into) 
                     }
                 }
             }
-            if (ok) form.controls.push_back(control);
+            if (ok) {
+                form.controls.push_back(control);
+            }
         } else {
             fail("unknown statement '" + w[0] + "'");
         }
     }
 }
 
-void Check(Sources* sources) {
+void Check(Sources* sources)
+{
     std::map<std::string, uint32_t> sprites;
     std::set<uint32_t> bases;
     auto claim = [&](const std::string& kind, const std::string& name, uint32_t base) {
-        if (base % 16 != 0 || base == 0xFFFFFFF0u)
+        if (base % 16 != 0 || base == 0xFFFFFFF0u) {
             sources->errors.push_back(kind + " " + name + ": base id must be a multiple of 16 (one id per variant)");
-        if (!bases.insert(base).second) sources->errors.push_back(kind + " " + name + ": base id used twice");
+        }
+        if (!bases.insert(base).second) {
+            sources->errors.push_back(kind + " " + name + ": base id used twice");
+        }
     };
     for (const Font& font : sources->fonts) {
         claim("font", font.name, font.base);
-        if (!sprites.emplace(font.name, font.base).second)
+        if (!sprites.emplace(font.name, font.base).second) {
             sources->errors.push_back("font " + font.name + ": name used twice");
-        if (font.glyphFrames && (font.order == "app" || font.order == "default" || GlyphCount(font.order) > 80))
+        }
+        if (font.glyphFrames && (font.order == "app" || font.order == "default" || GlyphCount(font.order) > 80)) {
             sources->errors.push_back("glyphs " + font.name + ": the order is its characters, at most 80");
+        }
     }
     for (const Image& image : sources->images) {
         claim("image", image.name, image.base);
-        if (!sprites.emplace(image.name, image.base).second)
+        if (!sprites.emplace(image.name, image.base).second) {
             sources->errors.push_back("image " + image.name + ": name used twice");
-        if (image.frames.empty() || image.frames.size() > 80)
+        }
+        if (image.frames.empty() || image.frames.size() > 80) {
             sources->errors.push_back("image " + image.name + ": needs 1 to 80 frames");
+        }
     }
     std::set<std::string> formNames;
     for (const Form& form : sources->forms) {
         claim("form", form.name, form.base);
-        if (!formNames.insert(form.name).second) sources->errors.push_back("form " + form.name + ": name used twice");
-        if (form.controls.size() > 128) sources->errors.push_back("form " + form.name + ": more than 128 controls");
-        for (const Control& control : form.controls)
-            if (control.sprite != "-" && !sprites.count(control.sprite))
+        if (!formNames.insert(form.name).second) {
+            sources->errors.push_back("form " + form.name + ": name used twice");
+        }
+        if (form.controls.size() > 128) {
+            sources->errors.push_back("form " + form.name + ": more than 128 controls");
+        }
+        for (const Control& control : form.controls) {
+            if (control.sprite != "-" && !sprites.count(control.sprite)) {
                 sources->errors.push_back("form " + form.name + " control " + std::to_string(control.id) +
                                           ": unknown sprite '" + control.sprite + "'");
+            }
+        }
     }
 }
 
 void ConvertRgba(const std::vector<uint8_t>& rgba, Transparency transparency, std::vector<uint32_t>* colour,
-                 std::vector<uint32_t>* mask) {
+                 std::vector<uint32_t>* mask)
+{
     const size_t count = rgba.size() / 4;
     colour->assign(count, 0);
     mask->assign(transparency == Transparency::Mask ? count : 0, 0);
@@ -350,9 +429,12 @@ void ConvertRgba(const std::vector<uint8_t>& rgba, Transparency transparency, st
 }
 
 bool CutGlyphFrames(const std::vector<uint32_t>& strip, int width, int height, const std::u32string& order,
-                    uint32_t ink, int* frameWidth, int* frameHeight, std::vector<std::vector<uint32_t>>* frames) {
-    constexpr uint32_t kMagenta = 0xFF00FF;
-    if (width < 1 || height < 2 || strip.size() != static_cast<size_t>(width) * height) return false;
+                    uint32_t ink, int* frameWidth, int* frameHeight, std::vector<std::vector<uint32_t>>* frames)
+{
+    constexpr uint32_t KEY_MAGENTA = 0xFF00FF;
+    if (width < 1 || height < 2 || strip.size() != static_cast<size_t>(width) * height) {
+        return false;
+    }
     std::vector<std::pair<int, int>> runs;  // [start, end)
     for (int x = 0; x < width;) {
         if (strip[x] != 0xFFFFFF) {
@@ -360,63 +442,77 @@ bool CutGlyphFrames(const std::vector<uint32_t>& strip, int width, int height, c
             continue;
         }
         const int start = x;
-        while (x < width && strip[x] == 0xFFFFFF) ++x;
+        while (x < width && strip[x] == 0xFFFFFF) {
+            ++x;
+        }
         runs.emplace_back(start, x);
     }
-    if (runs.size() != order.size()) return false;
+    if (runs.size() != order.size()) {
+        return false;
+    }
     int widest = 1;
-    for (const auto& run : runs) widest = std::max(widest, run.second - run.first);
+    for (const auto& run : runs) {
+        widest = std::max(widest, run.second - run.first);
+    }
     *frameWidth = widest + 1;
     *frameHeight = height - 1;
     frames->clear();
     for (size_t i = 0; i < runs.size(); ++i) {
-        std::vector<uint32_t> frame(static_cast<size_t>(*frameWidth) * *frameHeight, kMagenta);
+        std::vector<uint32_t> frame(static_cast<size_t>(*frameWidth) * *frameHeight, KEY_MAGENTA);
         if (order[i] == U'_') {
             const int thickness = std::max(1, *frameHeight / 12);
-            for (int y = *frameHeight / 2 - thickness / 2; y < *frameHeight / 2 - thickness / 2 + thickness; ++y)
-                for (int x = 0; x < *frameWidth; ++x) frame[static_cast<size_t>(y) * *frameWidth + x] = ink;
+            for (int y = *frameHeight / 2 - thickness / 2; y < *frameHeight / 2 - thickness / 2 + thickness; ++y) {
+                for (int x = 0; x < *frameWidth; ++x) {
+                    frame[static_cast<size_t>(y) * *frameWidth + x] = ink;
+                }
+            }
         } else {
             const int offset = (widest - (runs[i].second - runs[i].first)) / 2;
-            for (int y = 1; y < height; ++y)
-                for (int x = runs[i].first; x < runs[i].second; ++x)
+            for (int y = 1; y < height; ++y) {
+                for (int x = runs[i].first; x < runs[i].second; ++x) {
                     frame[static_cast<size_t>(y - 1) * *frameWidth + offset + x - runs[i].first] =
                         strip[static_cast<size_t>(y) * width + x];
+                }
+            }
         }
         frames->push_back(std::move(frame));
     }
     return true;
 }
 
-std::string EmitPackSource(const Sources& sources, std::string (*framePath)(const std::string&, int, int)) {
+std::string EmitPackSource(const Sources& sources, std::string (*framePath)(const std::string&, int, int))
+{
     std::ostringstream out;
     char id[16];
     out << "# Written by mindsprint-layout from assets/layouts; edit those sources instead.\n";
     for (const Font& font : sources.fonts) {
-        for (int v = 0; v < kVariants; ++v) {
+        for (int v = 0; v < VARIANT_COUNT; ++v) {
             std::snprintf(id, sizeof id, "0x%08x", VariantId(font.base, v));
             out << "\nsprite " << font.name << "." << v << " " << id << "\n  mode once\n  ticks 500\n";
             const size_t frames = font.glyphFrames ? GlyphCount(font.order) : 1;
-            for (size_t f = 0; f < frames; ++f)
+            for (size_t f = 0; f < frames; ++f) {
                 out << "  frame " << framePath(font.name, v, static_cast<int>(f)) << "\n";
+            }
         }
     }
     for (const Image& image : sources.images) {
-        for (int v = 0; v < kVariants; ++v) {
+        for (int v = 0; v < VARIANT_COUNT; ++v) {
             std::snprintf(id, sizeof id, "0x%08x", VariantId(image.base, v));
             out << "\nsprite " << image.name << "." << v << " " << id << "\n  mode " << image.mode << "\n  ticks "
                 << image.ticks << "\n";
             for (size_t f = 0; f < image.frames.size(); ++f) {
                 const std::string png = framePath(image.name, v, static_cast<int>(f));
                 out << "  frame " << png;
-                if (image.transparency == Transparency::Mask)
+                if (image.transparency == Transparency::Mask) {
                     out << " mask " << png.substr(0, png.size() - 4) << "-mask.png";
+                }
                 out << "\n";
             }
         }
     }
     // One form per variant, each naming its variant's own sprites.
     for (const Form& form : sources.forms) {
-        for (int v = 0; v < kVariants; ++v) {
+        for (int v = 0; v < VARIANT_COUNT; ++v) {
             std::snprintf(id, sizeof id, "0x%08x", VariantId(form.base, v));
             out << "\nform " << form.name << "." << v << " " << id << "\n";
             for (const Control& control : form.controls) {

@@ -8,9 +8,9 @@
 
 namespace layout {
 
-constexpr int kVariants = 6;
-constexpr int kDesignWidth = 240;
-constexpr int kDesignHeight = 320;
+constexpr int VARIANT_COUNT = 6;
+constexpr int DESIGN_WIDTH = 240;
+constexpr int DESIGN_HEIGHT = 320;
 
 struct Screen {
     int width;
@@ -35,8 +35,8 @@ struct ControlRule {
     Rect design;          // in design pixels
     HAnchor h = HAnchor::Left;
     VAnchor v = VAnchor::Top;
-    bool hasOverride[kVariants] = {};
-    Rect overrides[kVariants];
+    bool hasOverride[VARIANT_COUNT] = {};
+    Rect overrides[VARIANT_COUNT];
 };
 
 // The rectangle of a control on a variant: an override as written, else the rule applied.
@@ -105,7 +105,10 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into);
 void Check(Sources* sources);
 
 // The sprite id of an image or font on a variant.
-inline uint32_t VariantId(uint32_t base, int variant) { return base + static_cast<uint32_t>(variant); }
+inline uint32_t VariantId(uint32_t base, int variant)
+{
+    return base + static_cast<uint32_t>(variant);
+}
 
 // Turns a straight-alpha RGBA rendering into a frame (0xRRGGBB) and, for masked images, its grey mask. Keyed:
 // pixels less than half covered become the key magenta, and drawn colours that would pack to the key move off it.

@@ -17,30 +17,39 @@ namespace {
 
 std::string rsvgProgram = "rsvg-convert";
 
-std::string FramePath(const std::string& name, int variant, int frame) {
+std::string FramePath(const std::string& name, int variant, int frame)
+{
     return "png/" + name + "." + std::to_string(variant) + "." + std::to_string(frame) + ".png";
 }
 
-bool ReadText(const std::string& path, std::string* out) {
+bool ReadText(const std::string& path, std::string* out)
+{
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        return false;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     *out = text.str();
     return true;
 }
 
-std::string Quote(const std::string& text) {
+std::string Quote(const std::string& text)
+{
     std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
     return out + "'";
 }
 
 // Renders an SVG at exactly width x height and returns straight RGBA.
 bool RenderSvg(const std::string& svg, int width, int height, const std::string& scratch, std::vector<uint8_t>* rgba,
-               std::string* error) {
-    const std::string command = Quote(rsvgProgram) + " --width=" + std::to_string(width) + " --height=" +
-                                std::to_string(height) + " --format=png --output=" + Quote(scratch) + " " + Quote(svg);
+               std::string* error)
+{
+    const std::string command = Quote(rsvgProgram) + " --width=" + std::to_string(width) +
+                                " --height=" + std::to_string(height) + " --format=png --output=" + Quote(scratch) +
+                                " " + Quote(svg);
     if (std::system(command.c_str()) != 0) {
         *error = svg + ": rsvg-convert failed (is librsvg2-bin installed?)";
         return false;
@@ -62,29 +71,35 @@ bool RenderSvg(const std::string& svg, int width, int height, const std::string&
     return true;
 }
 
-bool RenderImage(const layout::Image& image, const std::string& out, std::string* error) {
-    for (int v = 0; v < layout::kVariants; ++v) {
+bool RenderImage(const layout::Image& image, const std::string& out, std::string* error)
+{
+    for (int v = 0; v < layout::VARIANT_COUNT; ++v) {
         const layout::Screen size = image.SizeOn(v);
         for (size_t f = 0; f < image.frames.size(); ++f) {
             std::vector<uint8_t> rgba;
-            if (!RenderSvg(image.frames[f], size.width, size.height, out + "/png/scratch.png", &rgba, error))
+            if (!RenderSvg(image.frames[f], size.width, size.height, out + "/png/scratch.png", &rgba, error)) {
                 return false;
+            }
             std::vector<uint32_t> colour, mask;
             layout::ConvertRgba(rgba, image.transparency, &colour, &mask);
             const std::string png = out + "/" + FramePath(image.name, v, static_cast<int>(f));
-            if (!fontstrip::WritePng(png, size.width, size.height, colour, *error)) return false;
+            if (!fontstrip::WritePng(png, size.width, size.height, colour, *error)) {
+                return false;
+            }
             if (image.transparency == layout::Transparency::Mask &&
                 !fontstrip::WritePng(png.substr(0, png.size() - 4) + "-mask.png", size.width, size.height, mask,
-                                     *error))
+                                     *error)) {
                 return false;
+            }
         }
     }
     return true;
 }
 
-bool RenderFont(const layout::Font& font, const std::string& out, std::string* error) {
+bool RenderFont(const layout::Font& font, const std::string& out, std::string* error)
+{
     const std::u32string order = fontstrip::ResolveOrder(font.order);
-    for (int v = 0; v < layout::kVariants; ++v) {
+    for (int v = 0; v < layout::VARIANT_COUNT; ++v) {
         fontstrip::Options options;
         options.fontPath = font.file;
         options.pixelSize = font.PixelSizeOn(v);
@@ -98,8 +113,9 @@ bool RenderFont(const layout::Font& font, const std::string& out, std::string* e
         }
         if (!font.glyphFrames) {
             if (!fontstrip::WritePng(out + "/" + FramePath(font.name, v, 0), strip.width, strip.height, strip.pixels,
-                                     *error))
+                                     *error)) {
                 return false;
+            }
             continue;
         }
         int width = 0, height = 0;
@@ -109,17 +125,20 @@ bool RenderFont(const layout::Font& font, const std::string& out, std::string* e
             *error = "glyphs " + font.name + ": the strip does not cut into one frame per character";
             return false;
         }
-        for (size_t f = 0; f < frames.size(); ++f)
-            if (!fontstrip::WritePng(out + "/" + FramePath(font.name, v, static_cast<int>(f)), width, height,
-                                     frames[f], *error))
+        for (size_t f = 0; f < frames.size(); ++f) {
+            if (!fontstrip::WritePng(out + "/" + FramePath(font.name, v, static_cast<int>(f)), width, height, frames[f],
+                                     *error)) {
                 return false;
+            }
+        }
     }
     return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int first = 1;
     if (argc > 2 && std::string(argv[1]) == "--rsvg") {
         rsvgProgram = argv[2];
@@ -141,7 +160,9 @@ int main(int argc, char** argv) {
     }
     layout::Check(&sources);
     if (!sources.errors.empty()) {
-        for (const std::string& e : sources.errors) std::cerr << e << "\n";
+        for (const std::string& e : sources.errors) {
+            std::cerr << e << "\n";
+        }
         return 1;
     }
     if (std::system(("mkdir -p " + Quote(out + "/png")).c_str()) != 0) {
@@ -149,16 +170,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    for (const layout::Font& font : sources.fonts)
+    for (const layout::Font& font : sources.fonts) {
         if (!RenderFont(font, out, &error)) {
             std::cerr << error << "\n";
             return 1;
         }
-    for (const layout::Image& image : sources.images)
+    }
+    for (const layout::Image& image : sources.images) {
         if (!RenderImage(image, out, &error)) {
             std::cerr << error << "\n";
             return 1;
         }
+    }
     std::ofstream pack(out + "/layouts.pack", std::ios::binary);
     pack << layout::EmitPackSource(sources, FramePath);
     if (!pack) {

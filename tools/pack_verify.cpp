@@ -26,19 +26,25 @@ namespace {
 // A hidden window on the headless back-end and the display opened for it, closed again at the end.
 class HeadlessDisplay {
 public:
-    explicit HeadlessDisplay(GraphicsContext* context) : display(context) {
+    explicit HeadlessDisplay(GraphicsContext* context) : display(context)
+    {
         setenv("MINDSPRINT_BACKEND", "headless", 1);
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = u"MindSprintPackVerify";
         RegisterClassW(&wc);
-        window = CreateWindowExW(0, u"MindSprintPackVerify", u"verify", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                 nullptr);
+        window =
+            CreateWindowExW(0, u"MindSprintPackVerify", u"verify", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         open = window != nullptr && display.Open(0x8010, window, 0, 0, 0, 0, 16, 0) == 0;
     }
-    ~HeadlessDisplay() {
-        if (open) display.Close();
-        if (window != nullptr) DestroyWindow(window);
+    ~HeadlessDisplay()
+    {
+        if (open) {
+            display.Close();
+        }
+        if (window != nullptr) {
+            DestroyWindow(window);
+        }
     }
     bool IsOpen() const { return open; }
 
@@ -50,7 +56,8 @@ private:
 
 }  // namespace
 
-int VerifyPack(const std::string& path) {
+int VerifyPack(const std::string& path)
+{
     std::unique_ptr<GraphicsContext> context(new GraphicsContext());
     if (!context->IsValid()) {
         std::fprintf(stderr, "verify: no graphics context\n");
@@ -93,21 +100,27 @@ int VerifyPack(const std::string& path) {
             if (pack.ReadById(body.data(), id, size) == 0 && ParseFormResource(body.data(), size, &resource) == 0 &&
                 size == FORM_RESOURCE_HEADER_SIZE + resource.controlCount * CONTROL_RECORD_SIZE) {
                 forms.push_back(id);
-                for (DWORD c = 0; c < resource.controlCount; ++c)
-                    if (resource.records[c].spriteId != CONTROL_NO_SPRITE)
+                for (DWORD c = 0; c < resource.controlCount; ++c) {
+                    if (resource.records[c].spriteId != CONTROL_NO_SPRITE) {
                         sprites.insert(static_cast<DWORD>(resource.records[c].spriteId));
+                    }
+                }
             } else {
                 others.insert(id);
             }
         }
-        for (DWORD id : sprites) others.erase(id);
-        for (DWORD id : others) sprites.insert(id);
+        for (DWORD id : sprites) {
+            others.erase(id);
+        }
+        for (DWORD id : others) {
+            sprites.insert(id);
+        }
         size_t frames = 0;
         for (DWORD id : sprites) {
             Sprite* sprite = nullptr;
             if (bank.LoadSprite(&pack, id, 0, &sprite, 0) != 0) {
-                std::fprintf(stderr, "sprite 0x%08x: does not load (missing, broken, or a frame that does not decode)\n",
-                             id);
+                std::fprintf(stderr,
+                             "sprite 0x%08x: does not load (missing, broken, or a frame that does not decode)\n", id);
                 ++problems;
                 continue;
             }

@@ -14,14 +14,17 @@ namespace {
 constexpr size_t HEADER_SIZE = 284;
 constexpr size_t ENTRY_SIZE = 12;
 
-uint32_t ReadBE(const uint8_t* p) {
+uint32_t ReadBE(const uint8_t* p)
+{
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
-uint32_t ReadLE(const uint8_t* p) {
+uint32_t ReadLE(const uint8_t* p)
+{
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-void PngWrite(png_structp png, png_bytep data, png_size_t length) {
+void PngWrite(png_structp png, png_bytep data, png_size_t length)
+{
     Bytes* out = static_cast<Bytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
@@ -29,23 +32,28 @@ void PngFlush(png_structp) {}
 
 }  // namespace
 
-void PutWord(Bytes& out, uint32_t v) {
+void PutWord(Bytes& out, uint32_t v)
+{
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
     out.push_back(uint8_t(v >> 16));
     out.push_back(uint8_t(v >> 24));
 }
 
-void SetWord(Bytes& out, size_t at, uint32_t v) {
+void SetWord(Bytes& out, size_t at, uint32_t v)
+{
     out[at] = uint8_t(v);
     out[at + 1] = uint8_t(v >> 8);
     out[at + 2] = uint8_t(v >> 16);
     out[at + 3] = uint8_t(v >> 24);
 }
 
-Bytes EncodeForm(const Form& form) {
+Bytes EncodeForm(const Form& form)
+{
     Bytes b;
-    for (uint32_t h : form.header) PutWord(b, h);
+    for (uint32_t h : form.header) {
+        PutWord(b, h);
+    }
     PutWord(b, uint32_t(form.controls.size()));
     for (const Control& c : form.controls) {
         PutWord(b, uint32_t(c.x));
@@ -58,7 +66,8 @@ Bytes EncodeForm(const Form& form) {
     return b;
 }
 
-Bytes EncodeSprite(const Sprite& sprite) {
+Bytes EncodeSprite(const Sprite& sprite)
+{
     Bytes b;
     PutWord(b, sprite.playMode);
     PutWord(b, sprite.ticksPerFrame);
@@ -72,16 +81,25 @@ Bytes EncodeSprite(const Sprite& sprite) {
     return b;
 }
 
-void PackWriter::SetVersion(const std::string& v) { version = v; }
+void PackWriter::SetVersion(const std::string& v)
+{
+    version = v;
+}
 
-void PackWriter::AddItem(uint32_t id, const Bytes& body, uint32_t value) { items.push_back({id, value, body}); }
+void PackWriter::AddItem(uint32_t id, const Bytes& body, uint32_t value)
+{
+    items.push_back({id, value, body});
+}
 
-Bytes PackWriter::Build() const {
+Bytes PackWriter::Build() const
+{
     Bytes out(HEADER_SIZE, 0);
     out[0] = 'E';
     out[1] = 'D';
     out[2] = 'F';
-    for (size_t i = 0; i < 5 && i < version.size(); ++i) out[3 + i] = uint8_t(version[i]);
+    for (size_t i = 0; i < 5 && i < version.size(); ++i) {
+        out[3 + i] = uint8_t(version[i]);
+    }
     SetWord(out, 16, uint32_t(items.size()));
     SetWord(out, 20, uint32_t(HEADER_SIZE));
     size_t offset = HEADER_SIZE + ENTRY_SIZE * items.size();
@@ -98,22 +116,28 @@ Bytes PackWriter::Build() const {
     return out;
 }
 
-bool PackWriter::WriteFile(const std::string& path, std::string* error) const {
+bool PackWriter::WriteFile(const std::string& path, std::string* error) const
+{
     Bytes bytes = Build();
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) {
-        if (error) *error = path + ": cannot create the file";
+        if (error) {
+            *error = path + ": cannot create the file";
+        }
         return false;
     }
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!f) {
-        if (error) *error = path + ": write failed";
+        if (error) {
+            *error = path + ": write failed";
+        }
         return false;
     }
     return true;
 }
 
-Bytes EncodeBmp24(int width, int height, const std::vector<uint32_t>& pixels) {
+Bytes EncodeBmp24(int width, int height, const std::vector<uint32_t>& pixels)
+{
     const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
     const uint32_t imageBytes = rowBytes * uint32_t(height);
     Bytes b;
@@ -143,15 +167,20 @@ Bytes EncodeBmp24(int width, int height, const std::vector<uint32_t>& pixels) {
             b.push_back(uint8_t(c >> 8));   // green
             b.push_back(uint8_t(c));        // red
         }
-        while (b.size() - start < rowBytes) b.push_back(0);
+        while (b.size() - start < rowBytes) {
+            b.push_back(0);
+        }
     }
     return b;
 }
 
-Bytes EncodePng(int width, int height, const std::vector<uint32_t>& pixels) {
+Bytes EncodePng(int width, int height, const std::vector<uint32_t>& pixels)
+{
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return out;
+    if (!png) {
+        return out;
+    }
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
@@ -176,7 +205,8 @@ Bytes EncodePng(int width, int height, const std::vector<uint32_t>& pixels) {
     return out;
 }
 
-ImageInfo ProbeImage(const Bytes& d) {
+ImageInfo ProbeImage(const Bytes& d)
+{
     ImageInfo info;
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (d.size() >= 33 && std::memcmp(d.data(), signature, 8) == 0 && std::memcmp(d.data() + 12, "IHDR", 4) == 0) {
@@ -195,9 +225,12 @@ ImageInfo ProbeImage(const Bytes& d) {
     return info;
 }
 
-bool ReadHostFile(const std::string& path, Bytes* out) {
+bool ReadHostFile(const std::string& path, Bytes* out)
+{
     std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
+    if (!f) {
+        return false;
+    }
     out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     return true;
 }

@@ -18,7 +18,8 @@
 
 namespace {
 
-int Usage() {
+int Usage()
+{
     std::fprintf(stderr,
                  "usage: mindsprint-pack build -o <pack> <source>...\n"
                  "       mindsprint-pack dump <pack>\n"
@@ -26,9 +27,13 @@ int Usage() {
     return 2;
 }
 
-bool ReadFile(const std::string& path, packw::Bytes* out) { return packw::ReadHostFile(path, out); }
+bool ReadFile(const std::string& path, packw::Bytes* out)
+{
+    return packw::ReadHostFile(path, out);
+}
 
-int Build(int argc, char** argv) {
+int Build(int argc, char** argv)
+{
     std::string output;
     std::vector<packw::SourceFile> files;
     for (int i = 0; i < argc; ++i) {
@@ -43,10 +48,16 @@ int Build(int argc, char** argv) {
         }
         files.push_back({argv[i], std::string(text.begin(), text.end())});
     }
-    if (output.empty() || files.empty()) return Usage();
+    if (output.empty() || files.empty()) {
+        return Usage();
+    }
     packw::SourceResult source = packw::ParseSources(files, ReadFile);
-    for (const std::string& e : source.errors) std::fprintf(stderr, "%s\n", e.c_str());
-    if (!source.ok) return 1;
+    for (const std::string& e : source.errors) {
+        std::fprintf(stderr, "%s\n", e.c_str());
+    }
+    if (!source.ok) {
+        return 1;
+    }
     packw::PackWriter writer;
     packw::AddToPack(source, &writer);
     std::string error;
@@ -58,16 +69,19 @@ int Build(int argc, char** argv) {
     return 0;
 }
 
-uint32_t Word(const packw::Bytes& b, size_t at) {
+uint32_t Word(const packw::Bytes& b, size_t at)
+{
     return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
 }
 
-const char* ModeName(uint32_t mode) {
+const char* ModeName(uint32_t mode)
+{
     static const char* names[] = {"once", "loop", "pingpong", "once-backward", "loop-backward", "pingpong-backward"};
     return mode < 6 ? names[mode] : "unknown";
 }
 
-int Dump(const std::string& path) {
+int Dump(const std::string& path)
+{
     packw::Bytes pack;
     if (!packw::ReadHostFile(path, &pack)) {
         std::fprintf(stderr, "%s: cannot read the file\n", path.c_str());
@@ -93,7 +107,8 @@ int Dump(const std::string& path) {
     };
     std::vector<Entry> entries;
     for (uint32_t i = 0; i < count; ++i) {
-        Entry e{Word(pack, indexAt + 12 * i), Word(pack, indexAt + 12 * i + 4), Word(pack, indexAt + 12 * i + 8), false, 0};
+        Entry e{Word(pack, indexAt + 12 * i), Word(pack, indexAt + 12 * i + 4), Word(pack, indexAt + 12 * i + 8), false,
+                0};
         if (uint64_t(e.offset) + 4 <= pack.size()) {
             e.length = Word(pack, e.offset);
             e.ok = uint64_t(e.offset) + 4 + e.length <= pack.size();
@@ -103,13 +118,18 @@ int Dump(const std::string& path) {
     std::set<uint32_t> spriteIds;
     std::map<uint32_t, FormResource> forms;
     for (const Entry& e : entries) {
-        if (!e.ok) continue;
+        if (!e.ok) {
+            continue;
+        }
         FormResource form;
         if (ParseFormResource(pack.data() + e.offset + 4, e.length, &form) == 0 &&
             e.length == FORM_RESOURCE_HEADER_SIZE + form.controlCount * CONTROL_RECORD_SIZE) {
             forms[e.id] = form;
-            for (DWORD c = 0; c < form.controlCount; ++c)
-                if (form.records[c].spriteId != -1) spriteIds.insert(uint32_t(form.records[c].spriteId));
+            for (DWORD c = 0; c < form.controlCount; ++c) {
+                if (form.records[c].spriteId != -1) {
+                    spriteIds.insert(uint32_t(form.records[c].spriteId));
+                }
+            }
         }
     }
     int bad = 0;
@@ -127,8 +147,11 @@ int Dump(const std::string& path) {
             for (DWORD c = 0; c < form->second.controlCount; ++c) {
                 const ControlRecord& r = form->second.records[c];
                 std::printf("  control %d at %d,%d size %dx%d ", r.controlId, r.x, r.y, r.width, r.height);
-                if (r.spriteId == -1) std::printf("no sprite\n");
-                else std::printf("sprite 0x%08x\n", uint32_t(r.spriteId));
+                if (r.spriteId == -1) {
+                    std::printf("no sprite\n");
+                } else {
+                    std::printf("sprite 0x%08x\n", uint32_t(r.spriteId));
+                }
             }
             continue;
         }
@@ -156,11 +179,20 @@ int Dump(const std::string& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        return Usage();
+    }
     const std::string command = argv[1];
-    if (command == "build") return Build(argc - 2, argv + 2);
-    if (command == "dump" && argc == 3) return Dump(argv[2]);
-    if (command == "verify" && argc == 3) return packw::VerifyPack(argv[2]);
+    if (command == "build") {
+        return Build(argc - 2, argv + 2);
+    }
+    if (command == "dump" && argc == 3) {
+        return Dump(argv[2]);
+    }
+    if (command == "verify" && argc == 3) {
+        return packw::VerifyPack(argv[2]);
+    }
     return Usage();
 }

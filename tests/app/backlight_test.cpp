@@ -7,9 +7,9 @@
 
 #include "app/backlight.h"
 #include "app/registry_key.h"
-#include "tests/support/harness.h"
+#include "platform/device/testing.h"
 #include "platform/registry.h"
-#include "platform/testing.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int Signals()
     return TestEventSignalCount(u"BackLightChangeEvent");
 }
 
-class BacklightGuard : public harness::DeviceTest {
+class BacklightGuardTest : public harness::DeviceTest {
 protected:
     void SetUp() override
     {
@@ -74,11 +74,11 @@ protected:
     }
 };
 
-TEST_F(BacklightGuard, OnAndOffRestoreTheDeviceValues)
+TEST_F(BacklightGuardTest, OnAndOffRestoreTheDeviceValues)
 {
     struct Case {
         const char* what;
-        HKEY root;        // where the device keeps its values
+        HKEY root;         // where the device keeps its values
         bool screenSaver;  // whether it has a screen-saver mode at all
     };
     const std::vector<Case> cases = {
@@ -127,7 +127,7 @@ TEST_F(BacklightGuard, OnAndOffRestoreTheDeviceValues)
     }
 }
 
-TEST_F(BacklightGuard, RepeatedStatesDoNothing)
+TEST_F(BacklightGuardTest, RepeatedStatesDoNothing)
 {
     Set(BATTERY, 30);
     SetBacklightAlwaysOn(0);
@@ -141,7 +141,7 @@ TEST_F(BacklightGuard, RepeatedStatesDoNothing)
     EXPECT_EQ(Signals(), 1);
 }
 
-TEST_F(BacklightGuard, ARunThatNeverRestoredLeavesTheOriginalsForTheNext)
+TEST_F(BacklightGuardTest, ARunThatNeverRestoredLeavesTheOriginalsForTheNext)
 {
     Set(BATTERY, 30);
     Set(DISPLAY, 45);
@@ -157,7 +157,7 @@ TEST_F(BacklightGuard, ARunThatNeverRestoredLeavesTheOriginalsForTheNext)
     EXPECT_EQ(Backup(BATTERY), -1);
 }
 
-TEST(RegistryKeyPaths, TrailingBackslashesAndSubkeys)
+TEST(RegistryKeyPathsTest, TrailingBackslashesAndSubkeys)
 {
     harness::HeadlessDevice device;
     TestClearRegistry();

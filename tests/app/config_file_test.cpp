@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/config_file.h"
-#include "tests/support/harness.h"
 #include "platform/crt.h"
-#include "platform/testing.h"
+#include "platform/device/testing.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -19,21 +19,66 @@ namespace {
 namespace cfg {
 constexpr size_t FILE_SIZE = 44776;
 constexpr size_t RECORD_SIZE = 14924;
-size_t Record(int p) { return 4 + RECORD_SIZE * p; }
-size_t PlayCount(int p, int game) { return Record(p) + 92 * game + 8; }
-size_t BestPercent(int p, int game, int level) { return Record(p) + 92 * game + 12 + 4 * level; }
-size_t AllCorrect(int p, int game, int level) { return Record(p) + 92 * game + 52 + 4 * level; }
-size_t BestResult(int p) { return Record(p) + 4600; }
-size_t PlanLevel(int p) { return Record(p) + 4604; }
-size_t RunCounter(int p) { return Record(p) + 4608; }
-size_t ProfileCounter(int p) { return Record(p) + 4612; }
-size_t DayDate(int p, int category, int day) { return Record(p) + 4616 + 2520 * (category - 1) + 84 * day; }
-size_t DayScore(int p, int category, int day, int slot) { return DayDate(p, category, day) + 4 + 4 * slot; }
-size_t Answers(int p, int category) { return Record(p) + 14696 + 4 * (category - 1); }
-size_t Correct(int p, int category) { return Record(p) + 14712 + 4 * (category - 1); }
-size_t Time(int p, int category) { return Record(p) + 14728 + 4 * (category - 1); }
-size_t Favourite(int p, int game) { return Record(p) + 14744 + 4 * game; }
-size_t FavouriteCount(int p) { return Record(p) + 14920; }
+size_t Record(int p)
+{
+    return 4 + RECORD_SIZE * p;
+}
+size_t PlayCount(int p, int game)
+{
+    return Record(p) + 92 * game + 8;
+}
+size_t BestPercent(int p, int game, int level)
+{
+    return Record(p) + 92 * game + 12 + 4 * level;
+}
+size_t AllCorrect(int p, int game, int level)
+{
+    return Record(p) + 92 * game + 52 + 4 * level;
+}
+size_t BestResult(int p)
+{
+    return Record(p) + 4600;
+}
+size_t PlanLevel(int p)
+{
+    return Record(p) + 4604;
+}
+size_t RunCounter(int p)
+{
+    return Record(p) + 4608;
+}
+size_t ProfileCounter(int p)
+{
+    return Record(p) + 4612;
+}
+size_t DayDate(int p, int category, int day)
+{
+    return Record(p) + 4616 + 2520 * (category - 1) + 84 * day;
+}
+size_t DayScore(int p, int category, int day, int slot)
+{
+    return DayDate(p, category, day) + 4 + 4 * slot;
+}
+size_t Answers(int p, int category)
+{
+    return Record(p) + 14696 + 4 * (category - 1);
+}
+size_t Correct(int p, int category)
+{
+    return Record(p) + 14712 + 4 * (category - 1);
+}
+size_t Time(int p, int category)
+{
+    return Record(p) + 14728 + 4 * (category - 1);
+}
+size_t Favourite(int p, int game)
+{
+    return Record(p) + 14744 + 4 * game;
+}
+size_t FavouriteCount(int p)
+{
+    return Record(p) + 14920;
+}
 }  // namespace cfg
 
 int32_t Get(const std::vector<uint8_t>& bytes, size_t offset)
@@ -188,7 +233,7 @@ TEST_F(ConfigFileTest, EveryFieldAtItsPlace)
     EXPECT_EQ(favouritesAgain.block.count, 2);
 }
 
-TEST(ProfileRecordCodec, EveryByteOfARecordRoundTrips)
+TEST(ProfileRecordCodecTest, EveryByteOfARecordRoundTrips)
 {
     std::vector<uint8_t> bytes(cfg::FILE_SIZE);
     FillRecord(bytes, 0, -7);
@@ -216,8 +261,8 @@ TEST_F(ConfigFileTest, TheStoredIndexChoosesTheRecord)
         int32_t runCounter;
     };
     const std::vector<Case> cases = {
-        {2, 1, 0, 2, 102}, {1, 1, 0, 1, 101}, {7, 1, 2, 0, 100}, {-1, 1, 1, 0, 100},
-        {2, 0, 1, 1, 101},  // the index in memory is kept
+        {2, 1, 0, 2, 102},  {1, 1, 0, 1, 101}, {7, 1, 2, 0, 100},
+        {-1, 1, 1, 0, 100}, {2, 0, 1, 1, 101},  // the index in memory is kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stored " << c.storedIndex << " read " << c.readIndex);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/dictionary.h"
-#include "tests/support/harness.h"
 #include "platform/crt.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::u16string Lookup(Dictionary& dictionary, const char16_t* section, const cha
     return value;
 }
 
-class DictionaryParse : public ::testing::Test {
+class DictionaryParseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -79,7 +79,7 @@ protected:
     Dictionary dictionary;
 };
 
-TEST_F(DictionaryParse, LookupsFindWhatTheFileSays)
+TEST_F(DictionaryParseTest, LookupsFindWhatTheFileSays)
 {
     const std::u16string longSection = std::u16string(255, u'S');
     const std::u16string longKey = std::u16string(255, u'k');
@@ -118,7 +118,7 @@ TEST_F(DictionaryParse, LookupsFindWhatTheFileSays)
     }
 }
 
-TEST_F(DictionaryParse, LookupCutsToTheBuffer)
+TEST_F(DictionaryParseTest, LookupCutsToTheBuffer)
 {
     EXPECT_EQ(Lookup(dictionary, u"NewMenu_Main", u"Title", 5), u"Main");
     EXPECT_EQ(Lookup(dictionary, u"NewMenu_Main", u"Title", 1), u"");
@@ -127,7 +127,7 @@ TEST_F(DictionaryParse, LookupCutsToTheBuffer)
     EXPECT_EQ(out[0], u'x');
 }
 
-TEST_F(DictionaryParse, ListSectionGivesTheKeysThatFit)
+TEST_F(DictionaryParseTest, ListSectionGivesTheKeysThatFit)
 {
     WCHAR out[64];
     EXPECT_EQ(dictionary.ListSection(u"Inline", out, 64), 3);
@@ -137,7 +137,7 @@ TEST_F(DictionaryParse, ListSectionGivesTheKeysThatFit)
     EXPECT_EQ(out[0], 0);
 }
 
-TEST(DictionaryFile, LineEndsAndByteOrderMark)
+TEST(DictionaryFileTest, LineEndsAndByteOrderMark)
 {
     struct Case {
         const char* what;
@@ -149,7 +149,8 @@ TEST(DictionaryFile, LineEndsAndByteOrderMark)
         {"CR", Utf16Bytes(u"[S]\rKey = v\r"), u"v"},
         {"LF only is one long line", Utf16Bytes(u"[S]\nKey = v\n"), u""},
         {"byte-order mark skipped", Utf16Bytes(u"[S]\r\nKey = v", true), u"v"},
-        {"odd last byte ignored", [] {
+        {"odd last byte ignored",
+         [] {
              std::vector<uint8_t> b = Utf16Bytes(u"[S]\r\nKey = v");
              b.push_back(0x41);
              return b;
@@ -165,7 +166,7 @@ TEST(DictionaryFile, LineEndsAndByteOrderMark)
     }
 }
 
-class DictionaryVariables : public ::testing::Test {
+class DictionaryVariablesTest : public ::testing::Test {
 protected:
     void Load(const std::u16string& text)
     {
@@ -177,7 +178,7 @@ protected:
     int32_t correct = 7;
 };
 
-TEST_F(DictionaryVariables, PlaceholdersExpand)
+TEST_F(DictionaryVariablesTest, PlaceholdersExpand)
 {
     Load(Lines({u"[R]", u"Score = {DCorrAnswers} of {DQuestions}", u"Both = {DQuestions}{DCorrAnswers}",
                 u"Unknown = {X} and {DQuestions}", u"Open = {DQuestions", u"Nested = {a{DQuestions}}"}));
@@ -195,20 +196,20 @@ TEST_F(DictionaryVariables, PlaceholdersExpand)
     EXPECT_EQ(Lookup(dictionary, u"R", u"Score"), u"7 of 12");
 }
 
-TEST_F(DictionaryVariables, WithoutVariablesBracesStay)
+TEST_F(DictionaryVariablesTest, WithoutVariablesBracesStay)
 {
     Load(Lines({u"[R]", u"Score = {DQuestions}^{DCorrAnswers}"}));
     EXPECT_EQ(Lookup(dictionary, u"R", u"Score"), u"{DQuestions}\n{DCorrAnswers}");
 }
 
-TEST_F(DictionaryVariables, OnlyMatchingFormatsAreUsed)
+TEST_F(DictionaryVariablesTest, OnlyMatchingFormatsAreUsed)
 {
     Load(Lines({u"[R]", u"A = {A}", u"B = {B}", u"C = {C}", u"D = {D}", u"E = {E}", u"F = {F}", u"G = {G}"}));
     const WCHAR* name = u"Ann";
-    dictionary.AddIntVariable(u"A", u"%s", &questions);         // a text format for a number
-    dictionary.AddStringVariable(u"B", u"%d", name);             // a number format for a text
-    dictionary.AddIntVariable(u"C", u"%d%d", &questions);        // two conversions
-    dictionary.AddIntVariable(u"D", u"[%03d%%]", &questions);    // flags, width and a literal percent
+    dictionary.AddIntVariable(u"A", u"%s", &questions);        // a text format for a number
+    dictionary.AddStringVariable(u"B", u"%d", name);           // a number format for a text
+    dictionary.AddIntVariable(u"C", u"%d%d", &questions);      // two conversions
+    dictionary.AddIntVariable(u"D", u"[%03d%%]", &questions);  // flags, width and a literal percent
     dictionary.AddStringVariable(u"E", u"<%ls>", name);
     dictionary.AddIntVariable(u"F", u"none", &questions);
     dictionary.AddIntVariable(u"G", u"%d", nullptr);
@@ -222,7 +223,7 @@ TEST_F(DictionaryVariables, OnlyMatchingFormatsAreUsed)
     EXPECT_EQ(Lookup(dictionary, u"R", u"G"), u"{G}");
 }
 
-TEST_F(DictionaryVariables, NamesValuesAndLimits)
+TEST_F(DictionaryVariablesTest, NamesValuesAndLimits)
 {
     const std::u16string name32(32, u'n');
     Load(Lines({u"[R]", u"Long = {" + name32 + u"}", u"Again = {Text}", u"Last = {Twice}"}));
@@ -243,7 +244,7 @@ TEST_F(DictionaryVariables, NamesValuesAndLimits)
     EXPECT_EQ(dictionary.GetVariableCount(), DICTIONARY_VARIABLE_MAX);
 }
 
-TEST_F(DictionaryVariables, ValueThatDoesNotFitEndsTheText)
+TEST_F(DictionaryVariablesTest, ValueThatDoesNotFitEndsTheText)
 {
     Load(u"");
     const std::u16string longValue(20, u'v');
@@ -256,7 +257,7 @@ TEST_F(DictionaryVariables, ValueThatDoesNotFitEndsTheText)
     EXPECT_EQ(std::u16string(buffer.data()), u"ab" + longValue + u"cd{V");
 }
 
-TEST(DictionaryText, GetTextWidensRemapsAndNeverReturnsStaleText)
+TEST(DictionaryTextTest, GetTextWidensRemapsAndNeverReturnsStaleText)
 {
     std::u16string text = Lines({u"[Menu]", u"Title = Stra\u00DFe^\u00A1Hola!", u"Max = " + std::u16string(2047, u'm'),
                                  u"Over = " + std::u16string(3000, u'o')});
@@ -272,16 +273,14 @@ TEST(DictionaryText, GetTextWidensRemapsAndNeverReturnsStaleText)
     expected += u"Hola!";
     EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Menu", "Title", buffer.data(), TEXT_BUFFER_SIZE)),
               expected);
-    EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Menu", "Missing", buffer.data(), TEXT_BUFFER_SIZE)),
-              u"");
+    EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Menu", "Missing", buffer.data(), TEXT_BUFFER_SIZE)), u"");
     EXPECT_EQ(WStrLen(GetDictionaryText(&dictionary, "Menu", "Max", buffer.data(), TEXT_BUFFER_SIZE)), 2047u);
     EXPECT_EQ(WStrLen(GetDictionaryText(&dictionary, "Menu", "Over", buffer.data(), TEXT_BUFFER_SIZE)), 2047u);
-    EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Nowhere", "Max", buffer.data(), TEXT_BUFFER_SIZE)),
-              u"");
+    EXPECT_EQ(std::u16string(GetDictionaryText(&dictionary, "Nowhere", "Max", buffer.data(), TEXT_BUFFER_SIZE)), u"");
     EXPECT_EQ(std::u16string(GetDictionaryText(nullptr, "Menu", "Title", buffer.data(), TEXT_BUFFER_SIZE)), u"");
 }
 
-TEST(GlyphRemap, AccentedLettersTakeTheirGlyphCodes)
+TEST(GlyphRemapTest, AccentedLettersTakeTheirGlyphCodes)
 {
     // The glyph strips hold the accented letters in this order from code 127 on, eight to a row.
     const std::vector<std::u16string> rows = {
@@ -307,7 +306,7 @@ TEST(GlyphRemap, AccentedLettersTakeTheirGlyphCodes)
     const std::vector<Case> cases = {
         {u"Az09 ~!", 0, u"Az09 ~!"},
         {u"\u015B\u00CD", 0, {char16_t(161), char16_t(191)}},  // mapped once, never again to the letter of 161 or 191
-        {u"\u00A9\u00B0\u00A0", 0, u"\u00A9\u00B0\u00A0"},   // characters of no letter stay
+        {u"\u00A9\u00B0\u00A0", 0, u"\u00A9\u00B0\u00A0"},     // characters of no letter stay
         {u"\u00DF\u00E1\u00FC\u00DC", 1, {char16_t(127), u'\u00E1', char16_t(167), char16_t(213)}},
         {u"\u00DF", 2, u"\u00DF"},
     };
@@ -318,7 +317,7 @@ TEST(GlyphRemap, AccentedLettersTakeTheirGlyphCodes)
     }
 }
 
-TEST(GlyphRemap, GlyphTableIsTheFontOrder)
+TEST(GlyphRemapTest, GlyphTableIsTheFontOrder)
 {
     std::array<WCHAR, GLYPH_COUNT + 1> table;
     BuildGlyphTable(table);
@@ -328,9 +327,9 @@ TEST(GlyphRemap, GlyphTableIsTheFontOrder)
     EXPECT_EQ(WStrLen(table.data()), static_cast<size_t>(GLYPH_COUNT));
 }
 
-class DictionaryOnDisk : public harness::DeviceTest {};
+class DictionaryOnDiskTest : public harness::DeviceTest {};
 
-TEST_F(DictionaryOnDisk, LoadsFromTheProgramFolder)
+TEST_F(DictionaryOnDiskTest, LoadsFromTheProgramFolder)
 {
     Dictionary dictionary;
     EXPECT_EQ(dictionary.Load(), 0);  // no file yet

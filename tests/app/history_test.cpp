@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/history.h"
-#include "platform/testing.h"
+#include "platform/device/testing.h"
 
 namespace {
 
-class History : public ::testing::Test {
+class HistoryTest : public ::testing::Test {
 protected:
     void SetUp() override { TestSetLocalDate(2009, 3, 14); }
     void TearDown() override { TestClearLocalDate(); }
@@ -30,7 +30,7 @@ protected:
     Statistics stats;
 };
 
-TEST_F(History, DateCodesSortInDateOrder)
+TEST_F(HistoryTest, DateCodesSortInDateOrder)
 {
     TestSetLocalDate(2009, 12, 31);
     int32_t newYearsEve = GetDateCode();
@@ -39,7 +39,7 @@ TEST_F(History, DateCodesSortInDateOrder)
     EXPECT_LT(newYearsEve, GetDateCode());
 }
 
-TEST_F(History, FirstScoreOfTheDayAndBetterOnes)
+TEST_F(HistoryTest, FirstScoreOfTheDayAndBetterOnes)
 {
     EXPECT_EQ(stats.RecordDailyScore(3, 50), HISTORY_NOT_PLAYED);
     const DayRecord& today = stats.GetTable(1)->days[0];
@@ -66,7 +66,7 @@ TEST_F(History, FirstScoreOfTheDayAndBetterOnes)
     EXPECT_EQ(stats.RecordDailyScore(-1, 10), 0);
 }
 
-TEST_F(History, ThirtyDaysAreKeptInOrder)
+TEST_F(HistoryTest, ThirtyDaysAreKeptInOrder)
 {
     for (int day = 1; day <= 31; ++day) {
         TestSetLocalDate(2009, 1, day);
@@ -85,7 +85,7 @@ TEST_F(History, ThirtyDaysAreKeptInOrder)
     EXPECT_EQ(table.days[29].date, 20090131);
 }
 
-TEST_F(History, AveragesPerCategoryAndForAll)
+TEST_F(HistoryTest, AveragesPerCategoryAndForAll)
 {
     int32_t result = 0;
     stats.RecordDailyScore(36, 80);
@@ -94,8 +94,8 @@ TEST_F(History, AveragesPerCategoryAndForAll)
 
     MakeAllTables();
     stats.RecordDailyScore(37, 61);
-    EXPECT_EQ(Average(0, 4), 70);  // (80 + 61) / 2
-    EXPECT_EQ(Average(0, 0), 70);  // a day of reaction only
+    EXPECT_EQ(Average(0, 4), 70);          // (80 + 61) / 2
+    EXPECT_EQ(Average(0, 0), 70);          // a day of reaction only
     EXPECT_EQ(Average(0, 1, &result), 0);  // an empty table has no data
     EXPECT_EQ(result, 0);
 
@@ -116,7 +116,7 @@ TEST_F(History, AveragesPerCategoryAndForAll)
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(History, AveragesOfStoredValuesThatTheGameNeverWrites)
+TEST_F(HistoryTest, AveragesOfStoredValuesThatTheGameNeverWrites)
 {
     MakeAllTables();
     DayRecord& record = stats.GetTable(3)->days[0];
@@ -132,7 +132,7 @@ TEST_F(History, AveragesOfStoredValuesThatTheGameNeverWrites)
     EXPECT_EQ(Average(0, 0), INT32_MAX);
 }
 
-TEST_F(History, PercentTimeAndCounters)
+TEST_F(HistoryTest, PercentTimeAndCounters)
 {
     for (int i = 0; i < 9; ++i) {
         stats.CountAnswer(1);

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(LevelTable, LookupsByTypeAndLevel)
+TEST(LevelTableTest, LookupsByTypeAndLevel)
 {
     LevelTable table;
     struct Case {
@@ -19,19 +19,10 @@ TEST(LevelTable, LookupsByTypeAndLevel)
         int32_t variant;
     };
     const std::vector<Case> cases = {
-        {4, 0, true, 3000, 8},   // the table of four-word entries
-        {4, 2, true, 1450, 0},
-        {4, 9, true, 3700, 7},
-        {1, 9, true, 1300, 7},
-        {33, 5, true, 6038, 5},
-        {46, 0, true, 5000, 0},
-        {38, 0, true, 0, 0},
-        {38, 1, false, 0, 0},
-        {7, 10, false, 0, 0},
-        {7, -1, false, 0, 0},
-        {-1, 0, false, 0, 0},
-        {0, 0, false, 0, 0},
-        {47, 0, false, 0, 0},
+        {4, 0, true, 3000, 8},  // the table of four-word entries
+        {4, 2, true, 1450, 0},  {4, 9, true, 3700, 7}, {1, 9, true, 1300, 7}, {33, 5, true, 6038, 5},
+        {46, 0, true, 5000, 0}, {38, 0, true, 0, 0},   {38, 1, false, 0, 0},  {7, 10, false, 0, 0},
+        {7, -1, false, 0, 0},   {-1, 0, false, 0, 0},  {0, 0, false, 0, 0},   {47, 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " level " << c.level);
@@ -44,7 +35,7 @@ TEST(LevelTable, LookupsByTypeAndLevel)
     }
 }
 
-TEST(LevelTable, TypesAndCounts)
+TEST(LevelTableTest, TypesAndCounts)
 {
     LevelTable table;
     EXPECT_EQ(table.IsValidType(-1), 0);
@@ -55,7 +46,7 @@ TEST(LevelTable, TypesAndCounts)
     EXPECT_EQ(table.GetLevelCount(12), LEVELS_PER_TABLE);
 }
 
-TEST(LevelTable, EveryPlayableTableScoresSensibly)
+TEST(LevelTableTest, EveryPlayableTableScoresSensibly)
 {
     LevelTable table;
     for (int32_t type = LEVEL_TABLE_TYPE_FIRST; type <= LEVEL_TABLE_TYPE_LAST; ++type) {

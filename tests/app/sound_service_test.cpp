@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/sound_service.h"
+#include "platform/device/testing.h"
 #include "tests/support/harness.h"
-#include "platform/testing.h"
 #include "tools/archive_writer.h"
 
 namespace {

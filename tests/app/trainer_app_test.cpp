@@ -12,8 +12,8 @@
 #include "app/backlight.h"
 #include "app/trainer_app.h"
 #include "platform/crt.h"
+#include "platform/device/testing.h"
 #include "platform/window.h"
-#include "platform/testing.h"
 #include "tests/support/harness.h"
 #include "tools/archive_writer.h"
 
@@ -35,10 +35,10 @@ AppConfig GameConfig()
 // The application with a script run on its first frame, after which it quits.
 class ScriptedApp : public TrainerApp {
 public:
-    explicit ScriptedApp(const AppConfig* config) : TrainerApp(config) {}
-    HRESULT Frame(Surface* drawSurface, uint32_t frameFlags) override
+    explicit ScriptedApp(const AppConfig* appConfig) : TrainerApp(appConfig) {}
+    HRESULT Frame(Surface* drawSurface, uint32_t flags) override
     {
-        TrainerApp::Frame(drawSurface, frameFlags);
+        TrainerApp::Frame(drawSurface, flags);
         ++frames;
         if (script) {
             script(*this);
@@ -151,8 +151,7 @@ protected:
         // that the closed window left go with each.
         UnregisterClassW(app.GetWindowClassName(), config.instance);
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}
         if (frames != nullptr) {
             *frames = app.frames;
         }
@@ -161,7 +160,7 @@ protected:
     std::vector<uint8_t> Settings() const { return harness::ReadBytes(File("MindSprint.cfg")); }
 };
 
-TEST(DisplayVariant, FromTheScreenSize)
+TEST(DisplayVariantTest, FromTheScreenSize)
 {
     struct Case {
         int32_t width;
@@ -179,7 +178,7 @@ TEST(DisplayVariant, FromTheScreenSize)
     }
 }
 
-TEST(DisplayVariant, OfTheRunningDisplay)
+TEST(DisplayVariantTest, OfTheRunningDisplay)
 {
     struct Case {
         const char* profile;
@@ -187,7 +186,7 @@ TEST(DisplayVariant, OfTheRunningDisplay)
     };
     const std::vector<Case> cases = {
         {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2}, {"pocketpc-320x320", 3}, {"vga-480x640", 0},
-        {"vga-640x480", 0},      {"wvga-480x800", 4},     {"wqvga-240x400", 5},     {"sgh-i320", 2},
+        {"vga-640x480", 0},      {"wvga-480x800", 4},     {"wqvga-240x400", 5},    {"sgh-i320", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
@@ -206,15 +205,16 @@ TEST(DisplayVariant, OfTheRunningDisplay)
     }
 }
 
-TEST(DeviceQuirk, OnlyTheOneModelInUpperCase)
+TEST(DeviceQuirkTest, OnlyTheOneModelInUpperCase)
 {
     struct Case {
         const char16_t* oem;
         int quirk;
     };
     const std::vector<Case> cases = {
-        {u"SGH-I320", 2}, {u"SGHxI320", 2}, {u"SGH-I320 Smartphone", 2}, {u"sgh-i320", 0}, {u"SGH-I32", 0},
-        {u"SGH", 0},      {u"", 0},         {nullptr, 0},                 {u"SGH-i320", 0},
+        {u"SGH-I320", 2}, {u"SGHxI320", 2}, {u"SGH-I320 Smartphone", 2},
+        {u"sgh-i320", 0}, {u"SGH-I32", 0},  {u"SGH", 0},
+        {u"", 0},         {nullptr, 0},     {u"SGH-i320", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DeviceQuirkFromOemInfo(c.oem), c.quirk) << (c.oem ? Utf16ToUtf8(c.oem) : "null");

@@ -19,7 +19,8 @@ struct Report {
     bool operator==(const Report& o) const { return form == o.form && control == o.control; }
 };
 
-std::ostream& operator<<(std::ostream& os, const Report& r) {
+std::ostream& operator<<(std::ostream& os, const Report& r)
+{
     return os << "(" << r.form << ", " << r.control << ")";
 }
 
@@ -28,13 +29,17 @@ std::ostream& operator<<(std::ostream& os, const Report& r) {
 // hit rectangle reaching past the largest coordinate.
 class ButtonTest : public FormsTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FormsTest::SetUp();
         packw::PackWriter w;
         w.AddSprite(SolidSprite(9, 1, 0, 1));
         packw::Form a;
         a.id = 1;
-        a.controls = {{10, 10, 20, 10, -1, 0}, {0, 0, 2, 2, 9, 1}, {0, 0, 2, 2, 9, 2}, {15, 10, 20, 10, -1, 3},
+        a.controls = {{10, 10, 20, 10, -1, 0},
+                      {0, 0, 2, 2, 9, 1},
+                      {0, 0, 2, 2, 9, 2},
+                      {15, 10, 20, 10, -1, 3},
                       {50, 50, 5, 5, -1, 4}};
         packw::Form b;
         b.id = 2;
@@ -59,17 +64,20 @@ protected:
         manager.AddButton(1, 4, -1, -1);
         manager.AddButton(1, 77, -1, -1);  // its hit control does not exist
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         manager.Release();
         FormsTest::TearDown();
     }
-    Report Down(LONG x, LONG y) {
+    Report Down(LONG x, LONG y)
+    {
         POINT p{x, y};
         Report r{0, 0};
         manager.StylusDown(&p, &r.form, &r.control);
         return r;
     }
-    Report Up(LONG x, LONG y) {
+    Report Up(LONG x, LONG y)
+    {
         POINT p{x, y};
         Report r{0, 0};
         manager.StylusUp(&p, &r.form, &r.control);
@@ -80,20 +88,21 @@ protected:
     FormTable* table = nullptr;
 };
 
-TEST_F(ButtonTest, HitTestTakesTheFirstButtonHoldingThePoint) {
+TEST_F(ButtonTest, HitTestTakesTheFirstButtonHoldingThePoint)
+{
     struct Case {
         LONG x, y;
         Report hit;
     };
     const std::vector<Case> cases = {
-        {10, 10, {1, 0}},   // left and top edges hit
+        {10, 10, {1, 0}},  // left and top edges hit
         {29, 19, {1, 0}},
         {9, 10, {-1, -1}},
         {10, 20, {-1, -1}},  // the bottom edge misses
         {20, 15, {1, 0}},    // both rectangles hold it: the button added first wins
         {30, 15, {1, 3}},    // the right edge of the first, inside the second
         {35, 15, {-1, -1}},
-        {52, 52, {1, 4}},    // a hidden hit control still hits
+        {52, 52, {1, 4}},  // a hidden hit control still hits
         {0, 0, {-1, -1}},
         {0x7FFFFFF5, 0x7FFFFFF5, {4, 0}},  // inside a rectangle whose edges would wrap
         {0x7FFFFFEF, 0x7FFFFFF5, {-1, -1}},
@@ -106,7 +115,8 @@ TEST_F(ButtonTest, HitTestTakesTheFirstButtonHoldingThePoint) {
     }
 }
 
-TEST_F(ButtonTest, UpperFormWinsUntilHidden) {
+TEST_F(ButtonTest, UpperFormWinsUntilHidden)
+{
     ASSERT_EQ(manager.OpenForm(2), 1);
     manager.AddButton(2, 0, -1, -1);
     EXPECT_EQ(Down(12, 12), (Report{2, 0}));
@@ -125,7 +135,8 @@ TEST_F(ButtonTest, UpperFormWinsUntilHidden) {
     Up(12, 12);
 }
 
-TEST_F(ButtonTest, ReleaseReportsThePressedButtonWhereverTheStylusIsLifted) {
+TEST_F(ButtonTest, ReleaseReportsThePressedButtonWhereverTheStylusIsLifted)
+{
     // Looks: up shown, down hidden from the start; down while pressed.
     EXPECT_FALSE(Visible(1, 1));
     EXPECT_TRUE(Visible(1, 2));
@@ -145,7 +156,8 @@ TEST_F(ButtonTest, ReleaseReportsThePressedButtonWhereverTheStylusIsLifted) {
     EXPECT_FALSE(Visible(1, 2));
 }
 
-TEST_F(ButtonTest, ReleaseForgetsThePressEvenWhenItsFormIsHidden) {
+TEST_F(ButtonTest, ReleaseForgetsThePressEvenWhenItsFormIsHidden)
+{
     Down(12, 12);
     manager.SetFormVisible(1, 0);
     EXPECT_EQ(Up(12, 12), (Report{-1, -1}));
@@ -154,7 +166,8 @@ TEST_F(ButtonTest, ReleaseForgetsThePressEvenWhenItsFormIsHidden) {
     EXPECT_EQ(Up(0, 0), (Report{-1, -1})) << "the old press is not reported";
 }
 
-TEST_F(ButtonTest, UnloadingFormsKeepsThePressRight) {
+TEST_F(ButtonTest, UnloadingFormsKeepsThePressRight)
+{
     // Form 3 lies before form 1 in the list; unloading it moves form 1 down one place.
     Down(12, 12);
     manager.CloseForm(3);
@@ -166,14 +179,16 @@ TEST_F(ButtonTest, UnloadingFormsKeepsThePressRight) {
     EXPECT_EQ(table->GetPressedForm(), -1);
 }
 
-TEST_F(ButtonTest, FormsHoldNoMoreButtonsThanControls) {
+TEST_F(ButtonTest, FormsHoldNoMoreButtonsThanControls)
+{
     manager.AddButton(1, 0, -1, -1);  // the fifth of five controls
     manager.AddButton(1, 3, -1, -1);
     Form* form = table->GetFormAt(table->FindForm(1));
     EXPECT_EQ(form->buttons.size(), 5u);
 }
 
-TEST_F(FormsTest, ManagerInitNeedsAPackAndReleasesInOrder) {
+TEST_F(FormsTest, ManagerInitNeedsAPackAndReleasesInOrder)
+{
     FormManager missing;
     EXPECT_EQ(missing.Init(u"/nonexistent/MindSprint.dat", Context()), 0);
     ASSERT_NE(missing.GetBank(), nullptr);

@@ -14,20 +14,25 @@
 namespace formstest {
 namespace {
 
-packw::Form PlainForm(uint32_t id, int controls, int32_t sprite = -1) {
+packw::Form PlainForm(uint32_t id, int controls, int32_t sprite = -1)
+{
     packw::Form f;
     f.id = id;
-    for (int i = 0; i < controls; ++i) f.controls.push_back({i, i, 2, 2, sprite, i});
+    for (int i = 0; i < controls; ++i) {
+        f.controls.push_back({i, i, 2, 2, sprite, i});
+    }
     return f;
 }
 
 class FormTableTest : public FormsTest {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         manager.Release();
         FormsTest::TearDown();
     }
-    void Start(const packw::PackWriter& writer) {
+    void Start(const packw::PackWriter& writer)
+    {
         ASSERT_TRUE(WritePack(writer));
         ASSERT_EQ(manager.Init(PackPath().c_str(), Context()), 1);
         table = manager.GetTable();
@@ -36,7 +41,8 @@ protected:
     FormTable* table = nullptr;
 };
 
-TEST_F(FormTableTest, LoadRefusesWhatItCannotHold) {
+TEST_F(FormTableTest, LoadRefusesWhatItCannotHold)
+{
     packw::PackWriter w;
     w.AddForm(PlainForm(100, 128));
     w.AddForm(PlainForm(101, 129));
@@ -55,16 +61,22 @@ TEST_F(FormTableTest, LoadRefusesWhatItCannotHold) {
         HRESULT result;
     };
     for (const Case& c : {Case{100, 0}, Case{101, E_FAIL}, Case{102, E_FAIL}, Case{103, E_FAIL}, Case{104, E_FAIL},
-                          Case{105, 0}, Case{106, E_FAIL}, Case{-1, E_FAIL}})
+                          Case{105, 0}, Case{106, E_FAIL}, Case{-1, E_FAIL}}) {
         EXPECT_EQ(table->LoadForm(c.id), c.result) << c.id;
+    }
     EXPECT_EQ(table->GetFormCount(), 2u);
 }
 
-TEST_F(FormTableTest, HoldsAtMost48FormsAndLoadsEachOnce) {
+TEST_F(FormTableTest, HoldsAtMost48FormsAndLoadsEachOnce)
+{
     packw::PackWriter w;
-    for (uint32_t id = 1; id <= 49; ++id) w.AddForm(PlainForm(id, 1));
+    for (uint32_t id = 1; id <= 49; ++id) {
+        w.AddForm(PlainForm(id, 1));
+    }
     Start(w);
-    for (LONG id = 1; id <= 48; ++id) ASSERT_EQ(manager.OpenForm(id), 1) << id;
+    for (LONG id = 1; id <= 48; ++id) {
+        ASSERT_EQ(manager.OpenForm(id), 1) << id;
+    }
     EXPECT_EQ(manager.OpenForm(49), 0);
     // Opening a loaded form again changes neither its controls nor its place on the stack.
     table->SetControlUserValue(1, 0, 77);
@@ -74,7 +86,8 @@ TEST_F(FormTableTest, HoldsAtMost48FormsAndLoadsEachOnce) {
     EXPECT_EQ(table->GetStackCount(), 48u);
 }
 
-TEST_F(FormTableTest, RecordsGiveHiddenEmptyVisibleEmptyAndSpriteControls) {
+TEST_F(FormTableTest, RecordsGiveHiddenEmptyVisibleEmptyAndSpriteControls)
+{
     packw::PackWriter w;
     w.AddSprite(SolidSprite(7, 2, 1, 1));
     packw::Form f;
@@ -101,12 +114,14 @@ TEST_F(FormTableTest, RecordsGiveHiddenEmptyVisibleEmptyAndSpriteControls) {
 }
 
 std::vector<LONG> drawLog;
-int LogDraw(Surface*, LONG id, const ControlRect*) {
+int LogDraw(Surface*, LONG id, const ControlRect*)
+{
     drawLog.push_back(id);
     return 0;
 }
 
-TEST_F(FormTableTest, StackDrawsBottomFirstAndSurvivesUnloading) {
+TEST_F(FormTableTest, StackDrawsBottomFirstAndSurvivesUnloading)
+{
     packw::PackWriter w;
     // One control per form, its id unlike its index, so the callbacks say which form drew.
     for (uint32_t id : {1u, 2u, 3u}) {
@@ -156,7 +171,8 @@ TEST_F(FormTableTest, StackDrawsBottomFirstAndSurvivesUnloading) {
     EXPECT_EQ(table->GetControlFlags(1, 10) & CONTROL_VISIBLE, CONTROL_VISIBLE);
 }
 
-TEST_F(FormTableTest, TransitionsRunFrameByFrame) {
+TEST_F(FormTableTest, TransitionsRunFrameByFrame)
+{
     packw::PackWriter w;
     w.AddForm(PlainForm(1, 1));
     Start(w);
@@ -176,22 +192,33 @@ TEST_F(FormTableTest, TransitionsRunFrameByFrame) {
         return LONG(out[1]);
     };
     const std::vector<Case> cases = {
-        {"fade in over 10", [&] { manager.FadeInForm(1, 10); }, alpha,
-         {25, 50, 75, 100, 125, 150, 175, 200, 225, 250, 255, 255}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"fade out over 10", [&] { manager.FadeOutForm(1, 10); }, alpha,
-         {230, 205, 180, 155, 130, 105, 80, 55, 30, 5, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {"fade in over 10",
+         [&] { manager.FadeInForm(1, 10); },
+         alpha,
+         {25, 50, 75, 100, 125, 150, 175, 200, 225, 250, 255, 255},
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+        {"fade out over 10",
+         [&] { manager.FadeOutForm(1, 10); },
+         alpha,
+         {230, 205, 180, 155, 130, 105, 80, 55, 30, 5, 0, 0},
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
         {"fade in at once", [&] { manager.FadeInForm(1, 0); }, alpha, {255}, {0}},
         {"fade out at once", [&] { manager.FadeOutForm(1, 0); }, alpha, {0, 0}, {0, 0}},
-        {"slide up from 40", [&] {
+        {"slide up from 40",
+         [&] {
              table->SetFormOffset(1, 0, 40);
              table->SlideUp(1, 40);
          },
-         y, {35, 30, 24, 18, 11, 4, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 0}},
-        {"slide down to 100", [&] {
+         y,
+         {35, 30, 24, 18, 11, 4, 0, 0},
+         {1, 1, 1, 1, 1, 1, 1, 0}},
+        {"slide down to 100",
+         [&] {
              table->SetFormOffset(1, 0, 0);
              table->SlideDown(1, 100);
          },
-         y, {13, 24, 34, 43, 51, 58, 65, 71, 76, 81, 85, 89, 93, 96, 99, 99},
+         y,
+         {13, 24, 34, 43, 51, 58, 65, 71, 76, 81, 85, 89, 93, 96, 99, 99},
          {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
     };
     for (const Case& c : cases) {
@@ -206,20 +233,25 @@ TEST_F(FormTableTest, TransitionsRunFrameByFrame) {
     // A fade longer than 255 frames still ends.
     manager.FadeInForm(1, 1000);
     int frames = 0;
-    while (manager.Draw(target.get()) != 0 && frames < 1000) ++frames;
+    while (manager.Draw(target.get()) != 0 && frames < 1000) {
+        ++frames;
+    }
     EXPECT_EQ(frames, 255);
 
     // A hidden form's fade waits.
     manager.FadeInForm(1, 10);
     manager.SetFormVisible(1, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(manager.Draw(target.get()), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(manager.Draw(target.get()), 0);
+    }
     EXPECT_EQ(table->GetFormAlpha(1), 0u);
     manager.SetFormVisible(1, 1);
     manager.Draw(target.get());
     EXPECT_EQ(table->GetFormAlpha(1), 25u);
 }
 
-TEST_F(FormTableTest, DrawsEachControlKind) {
+TEST_F(FormTableTest, DrawsEachControlKind)
+{
     packw::PackWriter w;
     w.AddSprite(SolidSprite(1, 3, 1, 1));    // a three-frame loop of 2 x 2 frames
     w.AddSprite(SolidSprite(2, 3, 1, 101));  // a still picture chosen by the control
@@ -227,12 +259,12 @@ TEST_F(FormTableTest, DrawsEachControlKind) {
     packw::Form f;
     f.id = 9;
     f.controls = {
-        {1, 1, 2, 2, -1, 0},   // fill
-        {0, 0, 5, 3, -1, 1},   // tiled from control 2
-        {0, 0, 2, 2, 1, 2},    // the tile source
-        {0, 0, 2, 2, 2, 3},    // still picture
-        {0, 0, 2, 2, 3, 4},    // animated at 100 ticks per frame
-        {0, 0, 2, 2, -1, 5},   // blank
+        {1, 1, 2, 2, -1, 0},                    // fill
+        {0, 0, 5, 3, -1, 1},                    // tiled from control 2
+        {0, 0, 2, 2, 1, 2},                     // the tile source
+        {0, 0, 2, 2, 2, 3},                     // still picture
+        {0, 0, 2, 2, 3, 4},                     // animated at 100 ticks per frame
+        {0, 0, 2, 2, -1, 5},                    // blank
         {2, 6, 0x7FFFFFFF, 0x7FFFFFFF, -1, 6},  // edges past the coordinate range
     };
     w.AddForm(f);
@@ -250,7 +282,9 @@ TEST_F(FormTableTest, DrawsEachControlKind) {
     const struct {
         int x, y, frame;
     } tiles[] = {{0, 0, 0}, {0, 2, 1}, {2, 0, 2}, {2, 2, 0}, {4, 0, 1}, {4, 2, 2}};
-    for (const auto& t : tiles) EXPECT_EQ(Pixel(target.get(), t.x, t.y), IndexColour(t.frame)) << t.x << "," << t.y;
+    for (const auto& t : tiles) {
+        EXPECT_EQ(Pixel(target.get(), t.x, t.y), IndexColour(t.frame)) << t.x << "," << t.y;
+    }
     EXPECT_EQ(Pixel(target.get(), 6, 0), BLACK);
 
     // A fill ignores the form's opacity.
@@ -287,7 +321,8 @@ TEST_F(FormTableTest, DrawsEachControlKind) {
     EXPECT_EQ(Pixel(target.get(), 1, 6), BLACK);
 }
 
-TEST_F(FormTableTest, SlowSpritesShowTheFrameTheirControlNames) {
+TEST_F(FormTableTest, SlowSpritesShowTheFrameTheirControlNames)
+{
     packw::PackWriter w;
     w.AddSprite(SolidSprite(2, 3, 1, 101));
     w.AddSprite(SolidSprite(3, 3, 1, 100));
@@ -311,7 +346,8 @@ TEST_F(FormTableTest, SlowSpritesShowTheFrameTheirControlNames) {
     EXPECT_EQ(Pixel(target.get(), 0, 0), IndexColour(2));
 }
 
-TEST_F(FormTableTest, FormClipLimitsDrawingAndIsResetAfterwards) {
+TEST_F(FormTableTest, FormClipLimitsDrawingAndIsResetAfterwards)
+{
     packw::PackWriter w;
     w.AddSprite(SolidSprite(1, 1, 0, 1, 6, 6));
     packw::Form f;
@@ -348,7 +384,8 @@ TEST_F(FormTableTest, FormClipLimitsDrawingAndIsResetAfterwards) {
 namespace formstest {
 namespace {
 
-TEST_F(FormTableTest, LaterRecordsDrawOnTopAndSurfacesTakeTheFormOpacity) {
+TEST_F(FormTableTest, LaterRecordsDrawOnTopAndSurfacesTakeTheFormOpacity)
+{
     packw::PackWriter w;
     w.AddSprite(SolidSprite(1, 1, 0, 1, 3, 3));
     w.AddSprite(SolidSprite(2, 2, 0, 1, 3, 3));
@@ -376,7 +413,8 @@ TEST_F(FormTableTest, LaterRecordsDrawOnTopAndSurfacesTakeTheFormOpacity) {
     EXPECT_EQ(Pixel(target.get(), 2, 2), BLACK);
 }
 
-TEST_F(FormTableTest, ScrollGroupsWithoutFramesNeitherStepNorDivide) {
+TEST_F(FormTableTest, ScrollGroupsWithoutFramesNeitherStepNorDivide)
+{
     packw::PackWriter w;
     w.AddSprite(SolidSprite(1, 2, 1, 1));
     packw::Form f;

@@ -23,7 +23,7 @@ constexpr COLORREF GREEN = 0x00FC00;
 constexpr COLORREF BLUE = 0xF80000;
 constexpr COLORREF WHITE = 0xF8FCF8;
 constexpr COLORREF BLACK = 0x000000;
-constexpr COLORREF MAGENTA = 0xFF00FF;     // the key as written into images
+constexpr COLORREF MAGENTA = 0xFF00FF;       // the key as written into images
 constexpr COLORREF MAGENTA_READ = 0xF800F8;  // the key as read back
 
 // A distinct, exactly representable colour per index.
@@ -37,7 +37,8 @@ packw::Sprite SolidSprite(uint32_t id, int frames, uint32_t mode, uint32_t ticks
 class FormsTest : public harness::DeviceTest {
 protected:
     // The frame buffer's byte pitches; the surfaces are laid out for them.
-    virtual void Pitches(LONG* cbxPitch, LONG* cbyPitch) const {
+    virtual void Pitches(LONG* cbxPitch, LONG* cbyPitch) const
+    {
         *cbxPitch = 2;
         *cbyPitch = 480;
     }
@@ -62,7 +63,7 @@ private:
     };
     std::unique_ptr<GraphicsContext, ContextDeleter> owned;
     GraphicsContext* context = nullptr;
-    std::unique_ptr<ResourcePack> pack;
+    std::unique_ptr<ResourcePack> openedPack;
 };
 
 }  // namespace formstest

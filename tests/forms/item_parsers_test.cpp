@@ -12,19 +12,24 @@ namespace {
 
 using packw::Bytes;
 
-Bytes FormBody(uint32_t count, size_t records, uint32_t h2 = 0, uint32_t h3 = 0) {
+Bytes FormBody(uint32_t count, size_t records, uint32_t h2 = 0, uint32_t h3 = 0)
+{
     Bytes b;
     packw::PutWord(b, 0);
     packw::PutWord(b, 0);
     packw::PutWord(b, h2);
     packw::PutWord(b, h3);
     packw::PutWord(b, count);
-    for (size_t i = 0; i < records; ++i)
-        for (int w = 0; w < 6; ++w) packw::PutWord(b, uint32_t(i * 10 + w));
+    for (size_t i = 0; i < records; ++i) {
+        for (int w = 0; w < 6; ++w) {
+            packw::PutWord(b, uint32_t(i * 10 + w));
+        }
+    }
     return b;
 }
 
-TEST(FormItem, AcceptsOnlyBodiesThatHoldTheirRecords) {
+TEST(FormItemTest, AcceptsOnlyBodiesThatHoldTheirRecords)
+{
     struct Case {
         const char* what;
         Bytes body;
@@ -55,7 +60,8 @@ TEST(FormItem, AcceptsOnlyBodiesThatHoldTheirRecords) {
     }
 }
 
-TEST(FormItem, CopiesSignedRecordFields) {
+TEST(FormItemTest, CopiesSignedRecordFields)
+{
     packw::Form form;
     form.controls = {{-5, 7, 239, 319, -1, 0}, {1, 2, 3, 4, 0x01000001, 1}};
     Bytes body = packw::EncodeForm(form);
@@ -77,7 +83,8 @@ struct RawFrame {
     size_t maskPresent;
 };
 
-Bytes SpriteBody(uint32_t count, const std::vector<RawFrame>& frames, bool cutMaskWord = false) {
+Bytes SpriteBody(uint32_t count, const std::vector<RawFrame>& frames, bool cutMaskWord = false)
+{
     Bytes b;
     packw::PutWord(b, 1);
     packw::PutWord(b, 500);
@@ -88,11 +95,14 @@ Bytes SpriteBody(uint32_t count, const std::vector<RawFrame>& frames, bool cutMa
         packw::PutWord(b, f.mi);
         b.insert(b.end(), f.maskPresent, 0x22);
     }
-    if (cutMaskWord) b.resize(b.size() - 2);
+    if (cutMaskWord) {
+        b.resize(b.size() - 2);
+    }
     return b;
 }
 
-TEST(SpriteItem, ChecksEveryFrameRecordAgainstTheBody) {
+TEST(SpriteItemTest, ChecksEveryFrameRecordAgainstTheBody)
+{
     struct Case {
         const char* what;
         Bytes body;
@@ -118,7 +128,8 @@ TEST(SpriteItem, ChecksEveryFrameRecordAgainstTheBody) {
     }
 }
 
-TEST(SpriteItem, SplitsFramesAndMasks) {
+TEST(SpriteItemTest, SplitsFramesAndMasks)
+{
     packw::Sprite sprite;
     sprite.playMode = 4;
     sprite.ticksPerFrame = 0;

@@ -25,18 +25,23 @@ private:
     std::string path;
 };
 
-HRESULT OpenBytes(const Bytes& bytes, ResourcePack* pack) {
+HRESULT OpenBytes(const Bytes& bytes, ResourcePack* pack)
+{
     PackFile file(bytes);
     return pack->Open(file.Wide().c_str());
 }
 
-Bytes Body(size_t n, uint8_t seed) {
+Bytes Body(size_t n, uint8_t seed)
+{
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + i * 7);
+    for (size_t i = 0; i < n; ++i) {
+        b[i] = uint8_t(seed + i * 7);
+    }
     return b;
 }
 
-Bytes HeaderOnly(uint32_t count, uint32_t indexAt) {
+Bytes HeaderOnly(uint32_t count, uint32_t indexAt)
+{
     Bytes b(284, 0);
     b[0] = 'E';
     b[1] = 'D';
@@ -46,7 +51,8 @@ Bytes HeaderOnly(uint32_t count, uint32_t indexAt) {
     return b;
 }
 
-TEST(ResourcePack, RefusesBrokenHeadersAndIndexes) {
+TEST(ResourcePackTest, RefusesBrokenHeadersAndIndexes)
+{
     struct Case {
         const char* what;
         Bytes bytes;
@@ -85,7 +91,8 @@ TEST(ResourcePack, RefusesBrokenHeadersAndIndexes) {
     EXPECT_EQ(missing.Open(u"/nonexistent/folder/MindSprint.dat"), E_FAIL);
 }
 
-TEST(ResourcePack, EmptyIndexOpensAndFindsNothing) {
+TEST(ResourcePackTest, EmptyIndexOpensAndFindsNothing)
+{
     ResourcePack pack;
     ASSERT_EQ(OpenBytes(HeaderOnly(0, 0), &pack), 0);
     EXPECT_EQ(pack.GetCount(), 0u);
@@ -96,11 +103,14 @@ TEST(ResourcePack, EmptyIndexOpensAndFindsNothing) {
     EXPECT_EQ(pack.IdAt(0), RESOURCE_PACK_NONE);
 }
 
-TEST(ResourcePack, RoundTripsItemsLaidOutInAnyOrder) {
+TEST(ResourcePackTest, RoundTripsItemsLaidOutInAnyOrder)
+{
     packw::PackWriter writer;
     const std::vector<std::pair<uint32_t, Bytes>> items = {
         {0x06000351, Body(44, 1)}, {0x01000001, Body(3, 50)}, {0x01000002, Body(0, 0)}, {7, Body(1000, 9)}};
-    for (const auto& it : items) writer.AddItem(it.first, it.second, it.first ^ 0x55);
+    for (const auto& it : items) {
+        writer.AddItem(it.first, it.second, it.first ^ 0x55);
+    }
     Bytes bytes = writer.Build();
     // Swap the first and last index entries: items need not follow the index order.
     std::vector<uint8_t> first(bytes.begin() + 284, bytes.begin() + 296);
@@ -129,7 +139,8 @@ TEST(ResourcePack, RoundTripsItemsLaidOutInAnyOrder) {
     EXPECT_EQ(0, std::memcmp(head, items[3].second.data(), 4));
 }
 
-TEST(PackWriter, LaysOutHeaderIndexAndItemsInOrder) {
+TEST(PackWriterTest, LaysOutHeaderIndexAndItemsInOrder)
+{
     // One form with a full-screen backdrop, and its one-frame sprite with a 69-byte image.
     packw::PackWriter writer;
     packw::Form form;
@@ -141,8 +152,9 @@ TEST(PackWriter, LaysOutHeaderIndexAndItemsInOrder) {
     writer.AddForm(form);
     writer.AddSprite(sprite);
     const Bytes b = writer.Build();
-    auto word = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                                        uint32_t(b[at + 3]) << 24; };
+    auto word = [&](size_t at) {
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    };
     ASSERT_EQ(b.size(), 449u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 8), "EDF01.00");
     EXPECT_EQ(word(0x10), 2u);
@@ -160,7 +172,8 @@ TEST(PackWriter, LaysOutHeaderIndexAndItemsInOrder) {
     EXPECT_EQ(word(0x174 + 4 + 69), 0u) << "no mask";
 }
 
-TEST(ResourcePack, FirstOfTwoEqualIdsWins) {
+TEST(ResourcePackTest, FirstOfTwoEqualIdsWins)
+{
     packw::PackWriter writer;
     writer.AddItem(5, Body(4, 1));
     writer.AddItem(5, Body(9, 2));
@@ -170,7 +183,8 @@ TEST(ResourcePack, FirstOfTwoEqualIdsWins) {
     EXPECT_EQ(pack.SizeById(5), 4u);
 }
 
-TEST(ResourcePack, LengthsThatRunPastTheFileReadAsAbsent) {
+TEST(ResourcePackTest, LengthsThatRunPastTheFileReadAsAbsent)
+{
     // Item offsets at the last byte, at the end, past the end; a length word reaching one byte too far.
     Bytes bytes = HeaderOnly(4, 284);
     bytes.resize(284 + 48);
@@ -193,7 +207,8 @@ TEST(ResourcePack, LengthsThatRunPastTheFileReadAsAbsent) {
     }
 }
 
-TEST(ResourcePack, VersionNeedsRoomForFiveCharacters) {
+TEST(ResourcePackTest, VersionNeedsRoomForFiveCharacters)
+{
     packw::PackWriter writer;
     writer.SetVersion("ab.cd");
     ResourcePack pack;

@@ -15,20 +15,24 @@ namespace {
 
 class SpriteTest : public FormsTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FormsTest::SetUp();
         ASSERT_EQ(bank.Init(Context()), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         bank.Release();
         FormsTest::TearDown();
     }
-    Sprite* Load(const packw::PackWriter& writer, uint32_t id) {
+    Sprite* Load(const packw::PackWriter& writer, uint32_t id)
+    {
         ResourcePack* pack = OpenPack(writer);
         Sprite* s = nullptr;
         return pack != nullptr && bank.LoadSprite(pack, id, 0, &s, 0) == 0 ? s : nullptr;
     }
-    Sprite* LoadSolid(int frames, uint32_t mode, uint32_t ticks) {
+    Sprite* LoadSolid(int frames, uint32_t mode, uint32_t ticks)
+    {
         packw::PackWriter w;
         w.AddSprite(SolidSprite(1, frames, mode, ticks));
         return Load(w, 1);
@@ -36,7 +40,8 @@ protected:
     SpriteBank bank;
 };
 
-TEST_F(SpriteTest, StepsEveryPlayModeShowingBeforeStepping) {
+TEST_F(SpriteTest, StepsEveryPlayModeShowingBeforeStepping)
+{
     struct Case {
         const char* what;
         uint32_t mode;
@@ -78,7 +83,8 @@ TEST_F(SpriteTest, StepsEveryPlayModeShowingBeforeStepping) {
     }
 }
 
-TEST_F(SpriteTest, DrawingWithoutAdvanceKeepsTickAndFrame) {
+TEST_F(SpriteTest, DrawingWithoutAdvanceKeepsTickAndFrame)
+{
     Sprite* s = LoadSolid(3, 1, 1);
     ASSERT_NE(s, nullptr);
     auto target = MakeSurface(4, 4, BLACK);
@@ -88,15 +94,16 @@ TEST_F(SpriteTest, DrawingWithoutAdvanceKeepsTickAndFrame) {
     EXPECT_EQ(Pixel(target.get(), 0, 0), IndexColour(0)) << "it still draws";
 }
 
-TEST_F(SpriteTest, SetTimeChoosesTheFrameOfATime) {
+TEST_F(SpriteTest, SetTimeChoosesTheFrameOfATime)
+{
     struct Case {
         int frames;
         uint32_t ticks;
         DWORD time;
         DWORD frame;
     };
-    const std::vector<Case> cases = {{3, 2, 7, 0}, {47, 500, 22000, 44}, {47, 500, 500, 1}, {0, 500, 1500, 0},
-                                     {3, 0, 4, 1}};
+    const std::vector<Case> cases = {
+        {3, 2, 7, 0}, {47, 500, 22000, 44}, {47, 500, 500, 1}, {0, 500, 1500, 0}, {3, 0, 4, 1}};
     for (const Case& c : cases) {
         Sprite* s = LoadSolid(c.frames, 1, c.ticks);
         ASSERT_NE(s, nullptr);
@@ -113,7 +120,8 @@ TEST_F(SpriteTest, SetTimeChoosesTheFrameOfATime) {
     EXPECT_EQ(s->GetCurrentFrame(), 1u);
 }
 
-TEST_F(SpriteTest, LoadsUpTo80FramesAndRefusesBrokenItemsLeavingTheBankAsItWas) {
+TEST_F(SpriteTest, LoadsUpTo80FramesAndRefusesBrokenItemsLeavingTheBankAsItWas)
+{
     packw::PackWriter w;
     w.AddSprite(SolidSprite(80, 80, 0, 1, 1, 1));
     w.AddSprite(SolidSprite(81, 81, 0, 1, 1, 1));
@@ -143,7 +151,8 @@ TEST_F(SpriteTest, LoadsUpTo80FramesAndRefusesBrokenItemsLeavingTheBankAsItWas) 
     EXPECT_EQ(bank.GetInstanceCount(), 0u);
 }
 
-TEST_F(SpriteTest, RepeatedIdsShareFramesAndStepApart) {
+TEST_F(SpriteTest, RepeatedIdsShareFramesAndStepApart)
+{
     packw::PackWriter w;
     packw::Sprite sprite = SolidSprite(7, 2, 1, 1);
     sprite.frames[1].image = SolidImage(3, 1, IndexColour(1));  // the last frame's size stands
@@ -169,7 +178,8 @@ TEST_F(SpriteTest, RepeatedIdsShareFramesAndStepApart) {
     EXPECT_EQ(bank.GetBaseCount(), 1u);
 }
 
-TEST_F(SpriteTest, DrawsKeyedFramesAndMaskedFrames) {
+TEST_F(SpriteTest, DrawsKeyedFramesAndMaskedFrames)
+{
     packw::PackWriter w;
     packw::Sprite keyed;
     keyed.id = 1;
@@ -213,15 +223,19 @@ TEST_F(SpriteTest, DrawsKeyedFramesAndMaskedFrames) {
 // 2 x 3 source with distinct pixels; (x, y) -> IndexColour(y * 2 + x).
 class RotationTest : public FormsTest, public ::testing::WithParamInterface<std::pair<LONG, LONG>> {
 protected:
-    void Pitches(LONG* cbx, LONG* cby) const override {
+    void Pitches(LONG* cbx, LONG* cby) const override
+    {
         *cbx = GetParam().first;
         *cby = GetParam().second;
     }
 };
 
-TEST_P(RotationTest, QuarterTurnsMovePixelsAsOnTheScreen) {
+TEST_P(RotationTest, QuarterTurnsMovePixelsAsOnTheScreen)
+{
     std::vector<COLORREF> pixels;
-    for (int i = 0; i < 6; ++i) pixels.push_back(IndexColour(i));
+    for (int i = 0; i < 6; ++i) {
+        pixels.push_back(IndexColour(i));
+    }
     Surface source(Context());
     packw::Bytes bmp = Image(2, 3, pixels);
     ASSERT_EQ(source.CreateFromImage(SURFACE_SYSTEM_MEMORY, bmp.data(), uint32_t(bmp.size())), 0);
@@ -240,14 +254,16 @@ TEST_P(RotationTest, QuarterTurnsMovePixelsAsOnTheScreen) {
     for (const Case& c : cases) {
         Surface target(Context());
         ASSERT_EQ(target.Create(SURFACE_SYSTEM_MEMORY, c.width, c.height), 0);
-        HRESULT hr = c.turns == 1 ? RotateSurface90(&target, &source)
+        HRESULT hr = c.turns == 1   ? RotateSurface90(&target, &source)
                      : c.turns == 2 ? RotateSurface180(&target, &source)
                                     : RotateSurface270(&target, &source);
         ASSERT_EQ(hr, 0);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 2; ++x) {
                 EXPECT_EQ(Pixel(&target, c.tx(x, y), c.ty(x, y)), IndexColour(y * 2 + x))
                     << c.turns << " turns, source " << x << "," << y;
+            }
+        }
     }
 }
 
@@ -255,11 +271,14 @@ TEST_P(RotationTest, QuarterTurnsMovePixelsAsOnTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Layouts, RotationTest,
                          ::testing::Values(std::make_pair(2, 480), std::make_pair(-640, 2), std::make_pair(-2, -480)));
 
-TEST_F(SpriteTest, RotationCacheKeepsTurnedFramesUntilTheirSlotComesRoundAgain) {
+TEST_F(SpriteTest, RotationCacheKeepsTurnedFramesUntilTheirSlotComesRoundAgain)
+{
     RotationCache* cache = bank.GetRotationCache();
     ASSERT_NE(cache, nullptr);
     std::vector<std::unique_ptr<Surface>> sources;
-    for (int i = 0; i < 49; ++i) sources.push_back(MakeSurface(2, 3, IndexColour(i % 8)));
+    for (int i = 0; i < 49; ++i) {
+        sources.push_back(MakeSurface(2, 3, IndexColour(i % 8)));
+    }
     Surface* mask = nullptr;
     Surface* first = nullptr;
     ASSERT_EQ(cache->GetRotated(&first, &mask, sources[0].get(), nullptr, 1), 0);
@@ -284,15 +303,17 @@ TEST_F(SpriteTest, RotationCacheKeepsTurnedFramesUntilTheirSlotComesRoundAgain) 
     EXPECT_EQ(mask->GetHeight(), 5);
 }
 
-TEST_F(SpriteTest, DodgeTableSpotValues) {
+TEST_F(SpriteTest, DodgeTableSpotValues)
+{
     const BYTE* t = bank.GetDodgeTable();
     ASSERT_NE(t, nullptr);
     struct Case {
         int background, sprite, result;
     };
-    for (const Case& c : {Case{17, 255, 255}, Case{0, 200, 0}, Case{100, 0, 100}, Case{200, 128, 255},
-                          Case{100, 127, 200}})
+    for (const Case& c :
+         {Case{17, 255, 255}, Case{0, 200, 0}, Case{100, 0, 100}, Case{200, 128, 255}, Case{100, 127, 200}}) {
         EXPECT_EQ(t[c.background * 256 + c.sprite], c.result) << c.background << "," << c.sprite;
+    }
 }
 
 }  // namespace

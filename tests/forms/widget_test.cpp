@@ -23,7 +23,8 @@ const WCHAR* const ORDER = u"0123456789_.";
 
 class WidgetTest : public FormsTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FormsTest::SetUp();
         packw::PackWriter w;
         w.AddSprite(SolidSprite(1, 12, 0, 1, 10, 20));
@@ -31,7 +32,9 @@ protected:
         w.AddSprite(SolidSprite(3, 12, 0, 1, 4, 2));
         // A marker-row font strip for "AB": A is two red columns, B two green ones, a blank column after each.
         std::vector<COLORREF> strip(6 * 4, MAGENTA);
-        for (int x : {0, 1, 3, 4}) strip[size_t(x)] = WHITE;
+        for (int x : {0, 1, 3, 4}) {
+            strip[size_t(x)] = WHITE;
+        }
         for (int y = 1; y < 4; ++y) {
             strip[size_t(y * 6 + 0)] = strip[size_t(y * 6 + 1)] = RED;
             strip[size_t(y * 6 + 3)] = strip[size_t(y * 6 + 4)] = GREEN;
@@ -42,8 +45,12 @@ protected:
         w.AddSprite(font);
         packw::Form f;
         f.id = FORM;
-        for (int32_t i = 0; i < 4; ++i) f.controls.push_back({0, 0, 1, 1, i + 1, i});
-        for (int32_t i = 4; i < 8; ++i) f.controls.push_back({10, 20, 40, 30, -1, i});
+        for (int32_t i = 0; i < 4; ++i) {
+            f.controls.push_back({0, 0, 1, 1, i + 1, i});
+        }
+        for (int32_t i = 4; i < 8; ++i) {
+            f.controls.push_back({10, 20, 40, 30, -1, i});
+        }
         f.controls.push_back({10, 20, 10, 10, 2, 8});  // a needle
         f.controls.push_back({0, 0, 1, 1, 5, 9});      // a strip of one-pixel glyphs
         w.AddSprite(SolidSprite(5, 12, 0, 1, 1, 1));
@@ -53,14 +60,19 @@ protected:
         table = manager.GetTable();
         ASSERT_EQ(manager.OpenForm(FORM), 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         manager.Release();
         FormsTest::TearDown();
     }
-    void HideStrips() {
-        for (LONG id : {0, 1, 2, 3, 8, 9}) table->HideControl(FORM, id);
+    void HideStrips()
+    {
+        for (LONG id : {0, 1, 2, 3, 8, 9}) {
+            table->HideControl(FORM, id);
+        }
     }
-    ControlRect Rect(LONG control) {
+    ControlRect Rect(LONG control)
+    {
         ControlRect r;
         EXPECT_EQ(manager.GetControlRect(FORM, control, &r), 1);
         return r;
@@ -69,21 +81,16 @@ protected:
     FormTable* table = nullptr;
 };
 
-TEST_F(WidgetTest, FittedTextsMeasureByTheGlyphAdvance) {
+TEST_F(WidgetTest, FittedTextsMeasureByTheGlyphAdvance)
+{
     struct Case {
         std::u16string text;
         LONG strip;  // 0: 10 x 20 glyphs, 1: 10 x 10 glyphs
         LONG width, height;
     };
     const std::vector<Case> cases = {
-        {u"1 2", 1, 23, 10},
-        {u"1.5", 1, 23, 10},
-        {u"~3/12", 0, 18, 50},
-        {u"~1/23", 0, 18, 50},
-        {u"~12/3", 0, 18, 50},
-        {u"~12", 0, 18, 20},
-        {u"12345", 0, 45, 20},
-        {std::u16string(200, u'7'), 1, 9 * 127, 10},
+        {u"1 2", 1, 23, 10},   {u"1.5", 1, 23, 10}, {u"~3/12", 0, 18, 50}, {u"~1/23", 0, 18, 50},
+        {u"~12/3", 0, 18, 50}, {u"~12", 0, 18, 20}, {u"12345", 0, 45, 20}, {std::u16string(200, u'7'), 1, 9 * 127, 10},
     };
     for (const Case& c : cases) {
         manager.AddGlyphTextWidget(FORM, 4, c.strip, WIDGET_ALIGN_LEFT, ORDER);
@@ -101,7 +108,8 @@ TEST_F(WidgetTest, FittedTextsMeasureByTheGlyphAdvance) {
 }
 
 // Renders text with the 10 x 20 strip and probes the render surface.
-TEST_F(WidgetTest, GlyphTextsRenderAtTheirAdvances) {
+TEST_F(WidgetTest, GlyphTextsRenderAtTheirAdvances)
+{
     struct Probe {
         int x, y;
         COLORREF colour;
@@ -114,22 +122,55 @@ TEST_F(WidgetTest, GlyphTextsRenderAtTheirAdvances) {
     };
     const COLORREF K = MAGENTA_READ;
     const std::vector<Case> cases = {
-        {u"12", ORDER, 19, 20, {{0, 0, IndexColour(1)}, {8, 19, IndexColour(1)}, {9, 0, IndexColour(2)},
-                                {18, 19, IndexColour(2)}}},
-        {u"1 2", ORDER, 24, 20, {{9, 0, IndexColour(1)}, {10, 0, K}, {12, 0, K}, {13, 0, IndexColour(2)},
-                                 {22, 0, IndexColour(2)}, {23, 0, K}}},
-        {u"1.2", ORDER, 24, 20, {{5, 0, IndexColour(1)}, {6, 0, IndexColour(11)}, {12, 0, IndexColour(11)},
-                                 {13, 0, IndexColour(2)}, {23, 0, K}}},
-        {u".1", ORDER, 15, 20, {{0, 0, IndexColour(11)}, {3, 19, IndexColour(11)}, {4, 0, IndexColour(1)},
-                                {13, 0, IndexColour(1)}, {14, 0, K}}},  // a leading dot is clipped, not lost
-        {u"1x2", ORDER, 28, 20, {{8, 0, IndexColour(1)}, {9, 0, IndexColour(2)}, {18, 0, IndexColour(2)},
-                                 {19, 0, K}}},
-        {u"~3/12", ORDER, 19, 50, {{3, 0, K}, {4, 0, IndexColour(3)}, {13, 14, IndexColour(3)},
-                                   {0, 15, IndexColour(10)}, {18, 15, IndexColour(10)}, {0, 29, IndexColour(10)},
-                                   {0, 30, IndexColour(1)}, {9, 49, IndexColour(2)}, {18, 49, IndexColour(2)}}},
+        {u"12",
+         ORDER,
+         19,
+         20,
+         {{0, 0, IndexColour(1)}, {8, 19, IndexColour(1)}, {9, 0, IndexColour(2)}, {18, 19, IndexColour(2)}}},
+        {u"1 2",
+         ORDER,
+         24,
+         20,
+         {{9, 0, IndexColour(1)},
+          {10, 0, K},
+          {12, 0, K},
+          {13, 0, IndexColour(2)},
+          {22, 0, IndexColour(2)},
+          {23, 0, K}}},
+        {u"1.2",
+         ORDER,
+         24,
+         20,
+         {{5, 0, IndexColour(1)},
+          {6, 0, IndexColour(11)},
+          {12, 0, IndexColour(11)},
+          {13, 0, IndexColour(2)},
+          {23, 0, K}}},
+        {u".1",
+         ORDER,
+         15,
+         20,
+         {{0, 0, IndexColour(11)},
+          {3, 19, IndexColour(11)},
+          {4, 0, IndexColour(1)},
+          {13, 0, IndexColour(1)},
+          {14, 0, K}}},  // a leading dot is clipped, not lost
+        {u"1x2", ORDER, 28, 20, {{8, 0, IndexColour(1)}, {9, 0, IndexColour(2)}, {18, 0, IndexColour(2)}, {19, 0, K}}},
+        {u"~3/12",
+         ORDER,
+         19,
+         50,
+         {{3, 0, K},
+          {4, 0, IndexColour(3)},
+          {13, 14, IndexColour(3)},
+          {0, 15, IndexColour(10)},
+          {18, 15, IndexColour(10)},
+          {0, 29, IndexColour(10)},
+          {0, 30, IndexColour(1)},
+          {9, 49, IndexColour(2)},
+          {18, 49, IndexColour(2)}}},
         {u"~12/3", ORDER, 19, 50, {{0, 0, IndexColour(1)}, {3, 35, K}, {4, 35, IndexColour(3)}}},
-        {u"~1/2", u"0123456789", 10, 50, {{0, 19, IndexColour(1)}, {0, 20, K}, {0, 29, K},
-                                         {0, 30, IndexColour(2)}}},
+        {u"~1/2", u"0123456789", 10, 50, {{0, 19, IndexColour(1)}, {0, 20, K}, {0, 29, K}, {0, 30, IndexColour(2)}}},
     };
     for (const Case& c : cases) {
         manager.AddGlyphTextWidget(FORM, 5, 0, WIDGET_ALIGN_LEFT, c.order);
@@ -140,13 +181,15 @@ TEST_F(WidgetTest, GlyphTextsRenderAtTheirAdvances) {
         ASSERT_EQ(w->RenderGlyphText(&rendered), 0) << Utf16ToUtf8(c.text.c_str());
         EXPECT_EQ(rendered.GetWidth(), c.width) << Utf16ToUtf8(c.text.c_str());
         EXPECT_EQ(rendered.GetHeight(), c.height) << Utf16ToUtf8(c.text.c_str());
-        for (const Probe& p : c.probes)
-            EXPECT_EQ(Pixel(&rendered, p.x, p.y), p.colour) << Utf16ToUtf8(c.text.c_str()) << " at " << p.x << ","
-                                                            << p.y;
+        for (const Probe& p : c.probes) {
+            EXPECT_EQ(Pixel(&rendered, p.x, p.y), p.colour)
+                << Utf16ToUtf8(c.text.c_str()) << " at " << p.x << "," << p.y;
+        }
     }
 }
 
-TEST_F(WidgetTest, GlyphTextWithNothingToShowRendersNothing) {
+TEST_F(WidgetTest, GlyphTextWithNothingToShowRendersNothing)
+{
     manager.AddGlyphTextWidget(FORM, 5, 0, WIDGET_ALIGN_LEFT, ORDER);
     ControlWidget* widget = table->FindWidget(FORM, 5);
     Surface rendered(Context());
@@ -163,7 +206,8 @@ TEST_F(WidgetTest, GlyphTextWithNothingToShowRendersNothing) {
     manager.Draw(target.get());
 }
 
-TEST_F(WidgetTest, TintedTextIsDrawnInTheTint) {
+TEST_F(WidgetTest, TintedTextIsDrawnInTheTint)
+{
     HideStrips();
     manager.AddGlyphTextWidget(FORM, 5, 1, WIDGET_ALIGN_LEFT, ORDER);
     manager.SetControlText(FORM, 5, u"1", 1);
@@ -174,7 +218,9 @@ TEST_F(WidgetTest, TintedTextIsDrawnInTheTint) {
     for (int y = 0; y < 60; ++y) {
         for (int x = 0; x < 60; ++x) {
             const COLORREF c = Pixel(target.get(), x, y);
-            if (c == BLACK) continue;
+            if (c == BLACK) {
+                continue;
+            }
             ++inked;
             EXPECT_EQ(c, BLUE) << x << "," << y;
         }
@@ -182,7 +228,8 @@ TEST_F(WidgetTest, TintedTextIsDrawnInTheTint) {
     EXPECT_GT(inked, 50);
 }
 
-TEST_F(WidgetTest, CountersAndClocksLayOutDigitsFromTheRight) {
+TEST_F(WidgetTest, CountersAndClocksLayOutDigitsFromTheRight)
+{
     struct Case {
         DWORD kind;
         DWORD align;
@@ -219,7 +266,8 @@ TEST_F(WidgetTest, CountersAndClocksLayOutDigitsFromTheRight) {
     }
 }
 
-TEST_F(WidgetTest, FontTextsAlignInTheirRectangle) {
+TEST_F(WidgetTest, FontTextsAlignInTheirRectangle)
+{
     struct Case {
         DWORD align;
         int x, y;  // where "AB" starts; x -1: nothing drawn
@@ -240,8 +288,11 @@ TEST_F(WidgetTest, FontTextsAlignInTheirRectangle) {
         auto target = MakeSurface(60, 60, BLACK);
         manager.Draw(target.get());
         if (c.x < 0) {
-            for (int y = 20; y < 60; ++y)
-                for (int x = 0; x < 60; ++x) ASSERT_EQ(Pixel(target.get(), x, y), BLACK) << x << "," << y;
+            for (int y = 20; y < 60; ++y) {
+                for (int x = 0; x < 60; ++x) {
+                    ASSERT_EQ(Pixel(target.get(), x, y), BLACK) << x << "," << y;
+                }
+            }
             continue;
         }
         EXPECT_EQ(Pixel(target.get(), c.x, c.y), RED) << c.align;
@@ -255,16 +306,19 @@ TEST_F(WidgetTest, FontTextsAlignInTheirRectangle) {
 }
 
 int callbackCalls[2];
-int FirstCallback(Surface*, LONG, const ControlRect*) {
+int FirstCallback(Surface*, LONG, const ControlRect*)
+{
     ++callbackCalls[0];
     return 0;
 }
-int SecondCallback(Surface*, LONG, const ControlRect*) {
+int SecondCallback(Surface*, LONG, const ControlRect*)
+{
     ++callbackCalls[1];
     return 0;
 }
 
-TEST_F(WidgetTest, AddersReinitialiseInPlaceAndNeedASpriteStrip) {
+TEST_F(WidgetTest, AddersReinitialiseInPlaceAndNeedASpriteStrip)
+{
     // Text adders on one control keep one widget, with the text cleared.
     manager.AddGlyphTextWidget(FORM, 4, 0, WIDGET_ALIGN_LEFT, ORDER);
     manager.SetControlText(FORM, 4, u"12", 1);
@@ -306,12 +360,15 @@ TEST_F(WidgetTest, AddersReinitialiseInPlaceAndNeedASpriteStrip) {
     EXPECT_EQ(y, 4);
 }
 
-TEST_F(WidgetTest, CallbacksOnControlsWhoseIdIsNotTheirIndexCollideWithNothing) {
+TEST_F(WidgetTest, CallbacksOnControlsWhoseIdIsNotTheirIndexCollideWithNothing)
+{
     // A form whose control ids run backwards: id 5 at index 0 and id 0 at index 5.
     packw::PackWriter w;
     packw::Form f;
     f.id = 2;
-    for (int32_t i = 0; i < 6; ++i) f.controls.push_back({0, 0, 4, 4, i == 5 ? 1 : -1, 5 - i});
+    for (int32_t i = 0; i < 6; ++i) {
+        f.controls.push_back({0, 0, 4, 4, i == 5 ? 1 : -1, 5 - i});
+    }
     manager.Release();
     w.AddSprite(SolidSprite(1, 12, 0, 1, 10, 20));
     w.AddForm(f);
@@ -320,7 +377,7 @@ TEST_F(WidgetTest, CallbacksOnControlsWhoseIdIsNotTheirIndexCollideWithNothing) 
     table = manager.GetTable();
     ASSERT_EQ(manager.OpenForm(2), 1);
     callbackCalls[0] = 0;
-    manager.SetControlDrawCallback(2, 5, FirstCallback);  // index 0
+    manager.SetControlDrawCallback(2, 5, FirstCallback);            // index 0
     manager.AddGlyphTextWidget(2, 4, 0, WIDGET_ALIGN_LEFT, ORDER);  // target id 4 at index 1, strip id 0 at index 5
     ASSERT_NE(table->FindWidget(2, 5), nullptr);
     EXPECT_EQ(table->FindWidget(2, 5)->GetKind(), DWORD(WIDGET_KIND_CALLBACK));
@@ -339,7 +396,8 @@ TEST_F(WidgetTest, CallbacksOnControlsWhoseIdIsNotTheirIndexCollideWithNothing) 
     EXPECT_NE(table->FindWidget(2, 4), nullptr);
 }
 
-TEST_F(WidgetTest, NeedleTurnsAboutAPointBelowItsCentre) {
+TEST_F(WidgetTest, NeedleTurnsAboutAPointBelowItsCentre)
+{
     manager.AddNeedleWidget(FORM, 8);
     ControlWidget* needle = table->FindWidget(FORM, 8);
     ASSERT_NE(needle, nullptr);

@@ -44,8 +44,12 @@ inline uint16_t FieldHalf(uint16_t p, uint16_t q)
 // Target pixel d drawn with colour c at an opacity (255 opaque, 128 half, else weighted by o >> 3).
 inline uint16_t Mix(uint16_t d, uint16_t c, uint32_t opacity)
 {
-    if (opacity >= 255) return c;
-    if (opacity == 128) return FieldHalf(c, d);
+    if (opacity >= 255) {
+        return c;
+    }
+    if (opacity == 128) {
+        return FieldHalf(c, d);
+    }
     return FieldBlend(d, c, static_cast<int>(opacity >> 3));
 }
 
@@ -56,7 +60,7 @@ struct PitchPattern {
     LONG cbyPitch;
 };
 constexpr PitchPattern PITCH_PATTERNS[] = {
-    {"rows++", 2, 480},    {"rows+-", 2, -480},   {"rows-+", -2, 480},   {"rows--", -2, -480},
+    {"rows++", 2, 480},    {"rows+-", 2, -480},    {"rows-+", -2, 480},    {"rows--", -2, -480},
     {"columns++", 640, 2}, {"columns+-", 640, -2}, {"columns-+", -640, 2}, {"columns--", -640, -2},
 };
 constexpr int32_t ORIENTATIONS[] = {ORIENTATION_0, ORIENTATION_90, ORIENTATION_270, ORIENTATION_180};
@@ -64,8 +68,8 @@ constexpr int32_t ORIENTATIONS[] = {ORIENTATION_0, ORIENTATION_90, ORIENTATION_2
 inline void OpenDisplay(GraphicsContext& context, const PitchPattern& pattern, int32_t orientation)
 {
     DisplayState* state = context.GetState();
-    state->displayProperties = GXDisplayProperties{240, 320, pattern.cbxPitch, pattern.cbyPitch, 16,
-                                                   kfDirect | kfDirect565};
+    state->displayProperties =
+        GXDisplayProperties{240, 320, pattern.cbxPitch, pattern.cbyPitch, 16, kfDirect | kfDirect565};
     state->displayOpen = 1;
     state->currentOrientation = orientation;
     state->requestedOrientation = orientation;
@@ -77,7 +81,9 @@ inline std::vector<uint16_t> LogicalPixels(Surface& surface)
 {
     std::vector<uint16_t> out;
     LockedPixels locked{};
-    if (surface.LockPixels(&locked) != S_OK) return out;
+    if (surface.LockPixels(&locked) != S_OK) {
+        return out;
+    }
     for (int32_t y = 0; y < locked.height; ++y) {
         for (int32_t x = 0; x < locked.width; ++x) {
             const auto* p = static_cast<const uint8_t*>(locked.pixels) + ptrdiff_t(x) * locked.xPitch +
@@ -94,11 +100,14 @@ inline std::vector<uint16_t> LogicalPixels(Surface& surface)
 inline bool PutLogicalPixels(Surface& surface, const std::vector<uint16_t>& pixels)
 {
     LockedPixels locked{};
-    if (surface.LockPixels(&locked) != S_OK) return false;
+    if (surface.LockPixels(&locked) != S_OK) {
+        return false;
+    }
     size_t i = 0;
     for (int32_t y = 0; y < locked.height; ++y) {
         for (int32_t x = 0; x < locked.width && i < pixels.size(); ++x, ++i) {
-            auto* p = static_cast<uint8_t*>(locked.pixels) + ptrdiff_t(x) * locked.xPitch + ptrdiff_t(y) * locked.yPitch;
+            auto* p =
+                static_cast<uint8_t*>(locked.pixels) + ptrdiff_t(x) * locked.xPitch + ptrdiff_t(y) * locked.yPitch;
             std::memcpy(p, &pixels[i], sizeof pixels[i]);
         }
     }

@@ -14,7 +14,8 @@
 namespace media_test {
 
 // Orientations 1, 2, 4 and 8 give the Plain, ColumnsUp, ColumnsDown and Turned layouts on this frame buffer.
-inline void OpenDisplayState(GraphicsContext& context, int32_t orientation, DWORD format = kfDirect | kfDirect565) {
+inline void OpenDisplayState(GraphicsContext& context, int32_t orientation, DWORD format = kfDirect | kfDirect565)
+{
     DisplayState* state = context.GetState();
     state->displayProperties = GXDisplayProperties{240, 320, 2, 480, 16, format};
     state->displayOpen = 1;
@@ -24,10 +25,13 @@ inline void OpenDisplayState(GraphicsContext& context, int32_t orientation, DWOR
 }
 
 // The surface's pixels in logical order, row by row.
-inline std::vector<uint16_t> LogicalPixels(Surface& surface) {
+inline std::vector<uint16_t> LogicalPixels(Surface& surface)
+{
     std::vector<uint16_t> out;
     LockedPixels locked{};
-    if (surface.LockPixels(&locked) != S_OK) return out;
+    if (surface.LockPixels(&locked) != S_OK) {
+        return out;
+    }
     for (int32_t y = 0; y < locked.height; ++y) {
         for (int32_t x = 0; x < locked.width; ++x) {
             const auto* p = static_cast<const uint8_t*>(locked.pixels) + static_cast<ptrdiff_t>(x) * locked.xPitch +
@@ -42,9 +46,12 @@ inline std::vector<uint16_t> LogicalPixels(Surface& surface) {
 }
 
 // Writes logical pixels (row by row) into a created surface.
-inline bool PutLogicalPixels(Surface& surface, const std::vector<uint16_t>& pixels) {
+inline bool PutLogicalPixels(Surface& surface, const std::vector<uint16_t>& pixels)
+{
     LockedPixels locked{};
-    if (surface.LockPixels(&locked) != S_OK) return false;
+    if (surface.LockPixels(&locked) != S_OK) {
+        return false;
+    }
     size_t i = 0;
     for (int32_t y = 0; y < locked.height; ++y) {
         for (int32_t x = 0; x < locked.width && i < pixels.size(); ++x, ++i) {

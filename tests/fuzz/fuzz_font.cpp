@@ -9,9 +9,12 @@
 #include "framework/surface.h"
 #include "platform/gapi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static GraphicsContext context;
-    if (!context.IsValid() || size < 3) return 0;
+    if (!context.IsValid() || size < 3) {
+        return 0;
+    }
     DisplayState* state = context.GetState();
     state->displayProperties = GXDisplayProperties{240, 320, 2, 480, 16, kfDirect | kfDirect565};
     state->displayOpen = 1;
@@ -22,9 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t width = 1 + data[0] % 200;
     const int32_t height = 1 + data[1] % 9;
     BitmapFont font(&context);
-    if (font.Create(0, width, height) != 0) return 0;
+    if (font.Create(0, width, height) != 0) {
+        return 0;
+    }
     LockedPixels locked{};
-    if (font.LockPixels(&locked) != 0) return 0;
+    if (font.LockPixels(&locked) != 0) {
+        return 0;
+    }
     static const uint16_t palette[4] = {0xF81F, 0xFFFF, 0x0000, 0x1234};
     size_t at = 3;
     for (int32_t y = 0; y < height; ++y) {
@@ -40,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const WCHAR text[] = {u' ', u'0', u'%', u'~', u'_', 0x01E9, u'1', 0};
     int32_t measured = 0;
     for (uint32_t flags : {0u, FONT_GAP_SCAN, FONT_SPACING, FONT_GAP_SCAN | FONT_SPACING}) {
-        if (font.BuildFromStrip(nullptr, 0xFF00FF, flags, &spacing) == 0) font.MeasureText(text, &measured);
-        if (font.BuildFromStrip(shortOrder, 5, 0xFF00FF, flags, &spacing) == 0) font.MeasureText(text, &measured);
+        if (font.BuildFromStrip(nullptr, 0xFF00FF, flags, &spacing) == 0) {
+            font.MeasureText(text, &measured);
+        }
+        if (font.BuildFromStrip(shortOrder, 5, 0xFF00FF, flags, &spacing) == 0) {
+            font.MeasureText(text, &measured);
+        }
     }
     return 0;
 }

@@ -7,9 +7,12 @@
 #include "framework/surface.h"
 #include "platform/gapi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     static GraphicsContext context;
-    if (!context.IsValid() || size < 1 || size > UINT32_MAX) return 0;
+    if (!context.IsValid() || size < 1 || size > UINT32_MAX) {
+        return 0;
+    }
     static const int32_t orientations[] = {ORIENTATION_0, ORIENTATION_90, ORIENTATION_270, ORIENTATION_180};
     DisplayState* state = context.GetState();
     state->displayProperties = GXDisplayProperties{240, 320, 2, 480, 16, kfDirect | kfDirect565};

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/device.h"
-#include "platform/testing.h"
+#include "platform/device/device.h"
+#include "platform/device/testing.h"
 #include "platform/window.h"
 
 namespace harness {
@@ -19,8 +19,9 @@ TempFolder::TempFolder()
     std::string pattern = (std::filesystem::temp_directory_path() / "mindsprint-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (mkdtemp(buffer.data()))
+    if (mkdtemp(buffer.data())) {
         path = buffer.data();
+    }
 }
 
 TempFolder::~TempFolder()
@@ -34,8 +35,9 @@ TempFolder::~TempFolder()
 bool WriteBytes(const std::string& path, const void* data, size_t size)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    if (!out) {
         return false;
+    }
     out.write(static_cast<const char*>(data), std::streamsize(size));
     return bool(out);
 }
@@ -84,11 +86,13 @@ void Tap(int x, int y)
 
 void Drag(int fromX, int fromY, int toX, int toY, int steps)
 {
-    if (steps < 1)
+    if (steps < 1) {
         steps = 1;
+    }
     TestInjectStylus(WM_LBUTTONDOWN, fromX, fromY);
-    for (int i = 1; i <= steps; ++i)
+    for (int i = 1; i <= steps; ++i) {
         TestInjectStylus(WM_MOUSEMOVE, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    }
     TestInjectStylus(WM_LBUTTONUP, toX, toY);
 }
 
@@ -102,8 +106,9 @@ bool DispatchPending()
 {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
+        if (msg.message == WM_QUIT) {
             return false;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
@@ -112,8 +117,9 @@ bool DispatchPending()
 
 void StepFrames(int frames, int framesPerSecond)
 {
-    if (framesPerSecond < 1)
+    if (framesPerSecond < 1) {
         framesPerSecond = 1;
+    }
     for (int i = 0; i < frames; ++i) {
         // Whole milliseconds per frame, without drift over many frames.
         DWORD step = DWORD((long long)(i + 1) * 1000 / framesPerSecond - (long long)i * 1000 / framesPerSecond);
@@ -128,20 +134,24 @@ std::vector<uint16_t> ScreenImage(int* width, int* height)
     int h = GetScreenHeight();
     std::vector<uint16_t> pixels(size_t(w) * size_t(h));
     ReadScreenImage(pixels.data());
-    if (width)
+    if (width) {
         *width = w;
-    if (height)
+    }
+    if (height) {
         *height = h;
+    }
     return pixels;
 }
 
 bool SaveRgbaPng(const std::string& path, const uint8_t* rgba, int width, int height)
 {
-    if (!rgba || width <= 0 || height <= 0)
+    if (!rgba || width <= 0 || height <= 0) {
         return false;
+    }
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    if (!file) {
         return false;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = false;
@@ -150,8 +160,9 @@ bool SaveRgbaPng(const std::string& path, const uint8_t* rgba, int width, int he
         png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < height; ++y) {
             png_write_row(png, rgba + size_t(y) * size_t(width) * 4);
+        }
         png_write_end(png, nullptr);
         ok = true;
     }
@@ -161,10 +172,11 @@ bool SaveRgbaPng(const std::string& path, const uint8_t* rgba, int width, int he
 
 bool SaveRgb565Png(const std::string& path, const uint16_t* pixels, int width, int height, int stride)
 {
-    if (!pixels || width <= 0 || height <= 0 || stride < width)
+    if (!pixels || width <= 0 || height <= 0 || stride < width) {
         return false;
+    }
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint16_t p = pixels[size_t(y) * size_t(stride) + size_t(x)];
             uint8_t* d = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
@@ -173,6 +185,7 @@ bool SaveRgb565Png(const std::string& path, const uint16_t* pixels, int width, i
             d[2] = uint8_t((p & 0x1F) << 3);
             d[3] = 0xFF;
         }
+    }
     return SaveRgbaPng(path, rgba.data(), width, height);
 }
 
@@ -187,18 +200,22 @@ bool SaveFrameBufferPng(const std::string& path)
 std::string SaveFrameOnFailure(const std::string& suffix)
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    if (!test || !testing::Test::HasFailure())
+    if (!test || !testing::Test::HasFailure()) {
         return "";
+    }
     std::filesystem::path folder = std::filesystem::path(MINDSPRINT_BINARY_DIR) / "failed-frames";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     std::string name = std::string(test->test_suite_name()) + "." + test->name() + suffix + ".png";
-    for (char& c : name)
-        if (c == '/')
+    for (char& c : name) {
+        if (c == '/') {
             c = '_';
+        }
+    }
     std::string path = (folder / name).string();
-    if (!SaveFrameBufferPng(path))
+    if (!SaveFrameBufferPng(path)) {
         return "";
+    }
     std::fprintf(stderr, "frame saved to %s\n", path.c_str());
     return path;
 }

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr COLORREF kKey = 0xFF00FF;
-constexpr COLORREF kKeyRead = 0xF800F8;
+constexpr COLORREF KEY_COLOUR = 0xFF00FF;
+constexpr COLORREF KEY_COLOUR_READ = 0xF800F8;
 
 // The screens the game picks its display variant from.
 struct VariantScreen {
@@ -35,14 +35,18 @@ struct VariantScreen {
     int width;
     int height;
 };
-constexpr VariantScreen kScreens[] = {{0, 480, 640}, {1, 240, 320}, {2, 320, 240},
-                                      {3, 320, 320}, {4, 480, 800}, {5, 240, 400}};
+constexpr VariantScreen VARIANT_SCREENS[] = {{0, 480, 640}, {1, 240, 320}, {2, 320, 240},
+                                             {3, 320, 320}, {4, 480, 800}, {5, 240, 400}};
 
-std::u16string Wide(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
+std::u16string Wide(const char* text)
+{
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
 
-class BuiltPack : public harness::DeviceTest {
+class BuiltPackTest : public harness::DeviceTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         harness::DeviceTest::SetUp();
         context.reset(new GraphicsContext());
         ASSERT_TRUE(context->IsValid());
@@ -61,21 +65,25 @@ protected:
         ASSERT_EQ(bank.Init(context.get()), 1);
         ASSERT_EQ(table.Init(&pack, &bank, context.get()), 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         table.Release();
         bank.Release();
-        if (context) context->GetState()->displayOpen = 0;
+        if (context) {
+            context->GetState()->displayOpen = 0;
+        }
         context.reset();
         harness::DeviceTest::TearDown();
     }
 
     // Builds the font of a strip the way the widgets do, and checks that every character of the order has a
     // glyph and every glyph but the space has ink.
-    void ExpectFontBuilds(Surface* strip, const WCHAR* order, size_t orderLength) {
+    void ExpectFontBuilds(Surface* strip, const WCHAR* order, size_t orderLength)
+    {
         ASSERT_NE(strip, nullptr);
         BitmapFont font(context.get());
         ASSERT_EQ(font.CreateCopy(strip), 0);
-        ASSERT_EQ(font.BuildFromStrip(order, orderLength, kKey, 0, nullptr), 0);
+        ASSERT_EQ(font.BuildFromStrip(order, orderLength, KEY_COLOUR, 0, nullptr), 0);
         const FontMetrics& m = font.GetMetrics();
         ASSERT_TRUE(font.HasMetrics());
         EXPECT_EQ(m.hasMarkerRow, 1);
@@ -85,21 +93,23 @@ protected:
             ASSERT_GT(m.glyphWidth[code], 0);
             if (order[i] == u' ') {
                 // A space is a marker run over blank columns.
-                for (int x = m.glyphX[code]; x < m.glyphX[code] + m.glyphWidth[code]; ++x)
+                for (int x = m.glyphX[code]; x < m.glyphX[code] + m.glyphWidth[code]; ++x) {
                     for (int y = 1; y < strip->GetHeight(); ++y) {
                         COLORREF c = 0;
                         ASSERT_EQ(strip->ReadPixel(x, y, &c), 0);
-                        ASSERT_EQ(c, kKeyRead) << "at " << x << "," << y;
+                        ASSERT_EQ(c, KEY_COLOUR_READ) << "at " << x << "," << y;
                     }
+                }
                 continue;
             }
             bool ink = false;
-            for (int x = m.glyphX[code]; x < m.glyphX[code] + m.glyphWidth[code] && !ink; ++x)
+            for (int x = m.glyphX[code]; x < m.glyphX[code] + m.glyphWidth[code] && !ink; ++x) {
                 for (int y = 1; y < strip->GetHeight() && !ink; ++y) {
                     COLORREF c = 0;
                     ASSERT_EQ(strip->ReadPixel(x, y, &c), 0);
-                    ink = c != kKeyRead;
+                    ink = c != KEY_COLOUR_READ;
                 }
+            }
             EXPECT_TRUE(ink);
         }
     }
@@ -110,13 +120,15 @@ protected:
     FormTable table;
 };
 
-std::string Where(const PackLintForm& form, int variant, int control) {
+std::string Where(const PackLintForm& form, int variant, int control)
+{
     return std::string(form.name) + ", variant " + std::to_string(variant) + ", control " + std::to_string(control);
 }
 
-TEST_F(BuiltPack, EveryControlTheCodeTouchesHasTheKindItExpects) {
-    for (const PackLintForm& form : kPackLintForms) {
-        for (const VariantScreen& screen : kScreens) {
+TEST_F(BuiltPackTest, EveryControlTheCodeTouchesHasTheKindItExpects)
+{
+    for (const PackLintForm& form : PACK_LINT_FORMS) {
+        for (const VariantScreen& screen : VARIANT_SCREENS) {
             const LONG formId = static_cast<LONG>(form.base + screen.variant);
             SCOPED_TRACE(std::string(form.name) + ", variant " + std::to_string(screen.variant));
             ASSERT_EQ(table.LoadForm(formId), 0);
@@ -169,7 +181,9 @@ TEST_F(BuiltPack, EveryControlTheCodeTouchesHasTheKindItExpects) {
                         ASSERT_TRUE(hasSprite);
                         const WCHAR* order = want.order != nullptr ? want.order : FONT_DEFAULT_ORDER;
                         size_t length = 0;
-                        while (order[length] != 0) ++length;
+                        while (order[length] != 0) {
+                            ++length;
+                        }
                         ExpectFontBuilds(content->sprite->GetCurrentImage(), order, length);
                         break;
                     }
@@ -189,7 +203,8 @@ TEST_F(BuiltPack, EveryControlTheCodeTouchesHasTheKindItExpects) {
 }
 
 // Every item loads as what its id says: forms keep to their id range, everything else is a sprite.
-TEST_F(BuiltPack, EveryItemLoadsWithTheGameReaders) {
+TEST_F(BuiltPackTest, EveryItemLoadsWithTheGameReaders)
+{
     ASSERT_GT(pack.GetCount(), 0u);
     for (DWORD i = 0; i < pack.GetCount(); ++i) {
         const DWORD id = pack.IdAt(i);
@@ -208,7 +223,8 @@ TEST_F(BuiltPack, EveryItemLoadsWithTheGameReaders) {
 
 // Every font strip the layouts declare, on every variant, as the game numbers its characters; and every glyph
 // strip, a frame per character.
-TEST_F(BuiltPack, EveryFontAndGlyphStripHoldsItsOrder) {
+TEST_F(BuiltPackTest, EveryFontAndGlyphStripHoldsItsOrder)
+{
     const std::string folder = MINDSPRINT_SOURCE_DIR "/assets/layouts";
     layout::Sources sources;
     DIR* dir = opendir(folder.c_str());
@@ -216,7 +232,9 @@ TEST_F(BuiltPack, EveryFontAndGlyphStripHoldsItsOrder) {
     std::vector<std::string> names;
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() > 7 && name.substr(name.size() - 7) == ".layout") names.push_back(name);
+        if (name.size() > 7 && name.substr(name.size() - 7) == ".layout") {
+            names.push_back(name);
+        }
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
@@ -233,11 +251,15 @@ TEST_F(BuiltPack, EveryFontAndGlyphStripHoldsItsOrder) {
         // "app" is the game's own numbering, codes 32..221; other orders are the characters themselves.
         std::u16string order;
         if (font.order == "app") {
-            for (int code = 32; code <= 221; ++code) order += static_cast<char16_t>(code);
+            for (int code = 32; code <= 221; ++code) {
+                order += static_cast<char16_t>(code);
+            }
         } else {
-            for (char32_t c : fontstrip::ResolveOrder(font.order)) order += static_cast<char16_t>(c);
+            for (char32_t c : fontstrip::ResolveOrder(font.order)) {
+                order += static_cast<char16_t>(c);
+            }
         }
-        for (const VariantScreen& screen : kScreens) {
+        for (const VariantScreen& screen : VARIANT_SCREENS) {
             SCOPED_TRACE("font " + font.name + ", variant " + std::to_string(screen.variant));
             Sprite* sprite = nullptr;
             ASSERT_EQ(bank.LoadSprite(&pack, layout::VariantId(font.base, screen.variant), 0, &sprite, 0), 0);
@@ -252,7 +274,7 @@ TEST_F(BuiltPack, EveryFontAndGlyphStripHoldsItsOrder) {
                         COLORREF c = 0;
                         ASSERT_EQ(image->ReadPixel(image->GetWidth() - 1, y, &c), 0);
                         if (order[f] != u'_') {
-                            EXPECT_EQ(c, kKeyRead) << "frame " << f << " row " << y;
+                            EXPECT_EQ(c, KEY_COLOUR_READ) << "frame " << f << " row " << y;
                         }
                     }
                 }

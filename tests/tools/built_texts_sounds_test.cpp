@@ -9,26 +9,29 @@
 
 #include "app/dictionary.h"
 #include "framework/archive.h"
+#include "platform/device/testing.h"
 #include "platform/soundkit.h"
-#include "platform/testing.h"
 #include "tests/support/harness.h"
 #include "tools/dictionary_compiler.h"
 
 namespace {
 
-std::u16string Lookup(Dictionary& dictionary, const char16_t* section, const char16_t* key) {
+std::u16string Lookup(Dictionary& dictionary, const char16_t* section, const char16_t* key)
+{
     std::vector<WCHAR> out(TEXT_BUFFER_SIZE);
     const int length = dictionary.Lookup(section, key, out.data(), TEXT_BUFFER_SIZE, 1);
     return std::u16string(out.data(), static_cast<size_t>(length));
 }
 
-class BuiltTexts : public harness::DeviceTest {};
+class BuiltTextsTest : public harness::DeviceTest {};
 
-TEST_F(BuiltTexts, CompiledTextsReadBackThroughTheDictionary) {
+TEST_F(BuiltTextsTest, CompiledTextsReadBackThroughTheDictionary)
+{
     const dictc::Result compiled = dictc::Compile({
         {"menu.txt", "; the main menu\n[Menu]\nTitle=Brain sprint\nGreeting=Hello ^name^ again\n"},
-        {"accents.txt", "[Accents]\nGerman=Straße, Größe, Übung\nFrench=Café, élève, Noël, Œuvre\n"
-                        "Polish=Łódź, żółć\nSpanish=¿Qué tal? ¡Olé! Año\nCzech=Říjen, Žluťoučký\n"},
+        {"accents.txt",
+         "[Accents]\nGerman=Straße, Größe, Übung\nFrench=Café, élève, Noël, Œuvre\n"
+         "Polish=Łódź, żółć\nSpanish=¿Qué tal? ¡Olé! Año\nCzech=Říjen, Žluťoučký\n"},
     });
     ASSERT_TRUE(compiled.ok) << (compiled.errors.empty() ? "" : compiled.errors[0]);
     // The game finds its texts in its own folder.
@@ -59,12 +62,15 @@ TEST_F(BuiltTexts, CompiledTextsReadBackThroughTheDictionary) {
 }
 
 // Every character of the built texts is one the game's fonts hold once remapped to glyph codes.
-TEST_F(BuiltTexts, TheBuiltDictionaryHoldsOnlyGlyphCharacters) {
+TEST_F(BuiltTextsTest, TheBuiltDictionaryHoldsOnlyGlyphCharacters)
+{
     const std::vector<uint8_t> bytes = harness::ReadBytes(MINDSPRINT_BINARY_DIR "/bin/dictionary.ini");
     ASSERT_FALSE(bytes.empty()) << "the data target builds bin/dictionary.ini";
     ASSERT_EQ(bytes.size() % 2, 0u);
     std::u16string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    }
     ASSERT_NE(text[0], u'\uFEFF');
     RemapGlyphs(text.data(), 0);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -90,24 +96,32 @@ struct Wav {
     double Seconds() const { return static_cast<double>(samples.size()) / channels / rate; }
 };
 
-bool ReadWav(const BYTE* data, uint32_t size, Wav* out) {
+bool ReadWav(const BYTE* data, uint32_t size, Wav* out)
+{
     auto word = [&](uint32_t at) {
         return static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16) | uint32_t{data[at + 3]} << 24;
     };
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+        return false;
+    }
     for (uint32_t at = 12; at + 8 <= size;) {
         const uint32_t length = word(at + 4);
-        if (length > size - at - 8) return false;
+        if (length > size - at - 8) {
+            return false;
+        }
         if (std::memcmp(data + at, "fmt ", 4) == 0 && length >= 16) {
             out->channels = data[at + 10] | data[at + 11] << 8;
             out->rate = static_cast<int>(word(at + 12));
             out->bits = data[at + 22] | data[at + 23] << 8;
         } else if (std::memcmp(data + at, "data", 4) == 0) {
             if (out->bits == 16) {
-                for (uint32_t i = 0; i + 1 < length; i += 2)
+                for (uint32_t i = 0; i + 1 < length; i += 2) {
                     out->samples.push_back(static_cast<int16_t>(data[at + 8 + i] | data[at + 9 + i] << 8));
+                }
             } else if (out->bits == 8) {
-                for (uint32_t i = 0; i < length; ++i) out->samples.push_back((data[at + 8 + i] - 128) * 256);
+                for (uint32_t i = 0; i < length; ++i) {
+                    out->samples.push_back((data[at + 8 + i] - 128) * 256);
+                }
             }
         }
         at += 8 + length + (length & 1);
@@ -115,9 +129,10 @@ bool ReadWav(const BYTE* data, uint32_t size, Wav* out) {
     return out->channels > 0 && out->rate > 0 && !out->samples.empty();
 }
 
-class BuiltSounds : public harness::DeviceTest {};
+class BuiltSoundsTest : public harness::DeviceTest {};
 
-TEST_F(BuiltSounds, TheFiveEffectsLoadWithinTheirLimits) {
+TEST_F(BuiltSoundsTest, TheFiveEffectsLoadWithinTheirLimits)
+{
     // The game opens it by name from its own folder.
     TestSetProgramFolder(MINDSPRINT_BINARY_DIR "/bin");
     Archive archive;
@@ -128,7 +143,7 @@ TEST_F(BuiltSounds, TheFiveEffectsLoadWithinTheirLimits) {
         bool loopSeam;  // a loop: starts and ends near silence, so the seam does not click
     };
     const Case cases[] = {
-        {u"/sfx1.wav", 0.8, false},     {u"/sfx2.wav", 0.8, false},    {u"/counter1.wav", 0.5, false},
+        {u"/sfx1.wav", 0.8, false},     {u"/sfx2.wav", 0.8, false},   {u"/counter1.wav", 0.5, false},
         {u"/counter2.wav", 0.5, false}, {u"/typing.wav", 10.0, true},
     };
     std::vector<std::vector<BYTE>> entries;
@@ -152,7 +167,9 @@ TEST_F(BuiltSounds, TheFiveEffectsLoadWithinTheirLimits) {
         EXPECT_GT(wav.Seconds(), 0.02);
         EXPECT_LT(wav.Seconds(), c.maxSeconds);
         int peak = 0;
-        for (int s : wav.samples) peak = std::max(peak, std::abs(s));
+        for (int s : wav.samples) {
+            peak = std::max(peak, std::abs(s));
+        }
         EXPECT_GT(peak, 3000) << "audible";
         if (c.loopSeam) {
             for (int ch = 0; ch < wav.channels; ++ch) {

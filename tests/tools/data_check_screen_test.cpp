@@ -17,16 +17,17 @@
 
 namespace {
 
-constexpr LONG kDataCheckForm = 0x060004F0;
+constexpr LONG DATA_CHECK_FORM = 0x060004F0;
 
 struct Screen {
     const char* profile;
     int variant;
 };
 
-class DataCheckScreen : public ::testing::TestWithParam<Screen> {
+class DataCheckScreenTest : public ::testing::TestWithParam<Screen> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         device = std::make_unique<harness::HeadlessDevice>(GetParam().profile);
         ASSERT_TRUE(device->Ready());
         context = std::make_unique<GraphicsContext>();
@@ -43,10 +44,15 @@ protected:
         const std::u16string pack = Utf8ToUtf16(MINDSPRINT_BINARY_DIR "/bin/MindSprint.dat");
         ASSERT_EQ(forms.Init(pack.c_str(), context.get()), 1) << "the data target builds bin/MindSprint.dat";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         forms.Release();
-        if (display) display->Close();
-        if (window) DestroyWindow(window);
+        if (display) {
+            display->Close();
+        }
+        if (window) {
+            DestroyWindow(window);
+        }
         UnregisterClassW(u"DataCheckScreen", nullptr);
     }
 
@@ -57,12 +63,15 @@ protected:
     FormManager forms;
 };
 
-TEST_P(DataCheckScreen, DrawsItsBackdropTextsAndGlyphsOnTheScreen) {
-    const LONG form = kDataCheckForm + GetParam().variant;
+TEST_P(DataCheckScreenTest, DrawsItsBackdropTextsAndGlyphsOnTheScreen)
+{
+    const LONG form = DATA_CHECK_FORM + GetParam().variant;
     ASSERT_EQ(forms.OpenForm(form), 1);
     // The game's fonts hold its 190 glyphs, codes 32 to 221.
     WCHAR glyphOrder[191];
-    for (int i = 0; i < 190; ++i) glyphOrder[i] = WCHAR(32 + i);
+    for (int i = 0; i < 190; ++i) {
+        glyphOrder[i] = WCHAR(32 + i);
+    }
     glyphOrder[190] = 0;
     forms.AddFontTextWidget(form, 7, 2, WIDGET_ALIGN_CENTRE | WIDGET_ALIGN_MIDDLE, glyphOrder);
     forms.SetControlText(form, 7, u"Data check", 0);
@@ -86,24 +95,30 @@ TEST_P(DataCheckScreen, DrawsItsBackdropTextsAndGlyphsOnTheScreen) {
     // Each text lands inside its control in the font's ink.
     auto inkInside = [&](LONG control) {
         ControlRect r{};
-        if (forms.GetControlRect(form, control, &r) != 1) return 0;
+        if (forms.GetControlRect(form, control, &r) != 1) {
+            return 0;
+        }
         int ink = 0;
         const uint16_t white = 0xFFFF;
-        for (int y = r.y; y < r.y + r.height && y < height; ++y)
-            for (int x = r.x; x < r.x + r.width && x < width; ++x)
-                if (x >= 0 && y >= 0 && screen[size_t(y) * width + x] == white) ++ink;
+        for (int y = r.y; y < r.y + r.height && y < height; ++y) {
+            for (int x = r.x; x < r.x + r.width && x < width; ++x) {
+                if (x >= 0 && y >= 0 && screen[size_t(y) * width + x] == white) {
+                    ++ink;
+                }
+            }
+        }
         return ink;
     };
     EXPECT_GT(inkInside(7), 20) << "the title text";
     EXPECT_GT(inkInside(9), 20) << "the glyph-strip text";
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, DataCheckScreen,
+INSTANTIATE_TEST_SUITE_P(Variants, DataCheckScreenTest,
                          ::testing::Values(Screen{"vga-480x640", 0}, Screen{"pocketpc-240x320", 1},
                                            Screen{"pocketpc-320x240", 2}, Screen{"pocketpc-320x320", 3},
                                            Screen{"wvga-480x800", 4}, Screen{"wqvga-240x400", 5}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::string("variant") + std::to_string(info.param.variant);
+                         [](const ::testing::TestParamInfo<Screen>& paramInfo) {
+                             return std::string("variant") + std::to_string(paramInfo.param.variant);
                          });
 
 }  // namespace

@@ -14,7 +14,8 @@ using layout::HAnchor;
 using layout::Rect;
 using layout::VAnchor;
 
-layout::ControlRule Rule(Rect design, HAnchor h, VAnchor v) {
+layout::ControlRule Rule(Rect design, HAnchor h, VAnchor v)
+{
     layout::ControlRule rule;
     rule.design = design;
     rule.h = h;
@@ -22,7 +23,8 @@ layout::ControlRule Rule(Rect design, HAnchor h, VAnchor v) {
     return rule;
 }
 
-TEST(LayoutPlacement, AnchorsAndScaleGiveTheRectangleOfEachVariant) {
+TEST(LayoutPlacementTest, AnchorsAndScaleGiveTheRectangleOfEachVariant)
+{
     struct Case {
         const char* what;
         layout::ControlRule rule;
@@ -60,7 +62,8 @@ TEST(LayoutPlacement, AnchorsAndScaleGiveTheRectangleOfEachVariant) {
     }
 }
 
-TEST(LayoutPlacement, AnOverrideHoldsForItsVariantOnly) {
+TEST(LayoutPlacementTest, AnOverrideHoldsForItsVariantOnly)
+{
     layout::ControlRule rule = Rule({10, 10, 20, 20}, HAnchor::Left, VAnchor::Top);
     rule.hasOverride[2] = true;
     rule.overrides[2] = {1, 2, 3, 4};
@@ -69,7 +72,8 @@ TEST(LayoutPlacement, AnOverrideHoldsForItsVariantOnly) {
     EXPECT_EQ(layout::Place(rule, 0), (Rect{20, 20, 40, 40}));
 }
 
-TEST(LayoutSources, RefusesWhatWouldGiveABrokenScreen) {
+TEST(LayoutSourcesTest, RefusesWhatWouldGiveABrokenScreen)
+{
     const std::string fonts = "font f 0x01000010 /fonts/x.ttf 12 app\n";
     struct Case {
         const char* what;
@@ -104,13 +108,18 @@ TEST(LayoutSources, RefusesWhatWouldGiveABrokenScreen) {
     }
 }
 
-std::string FramePath(const std::string& name, int variant, int frame) {
+std::string FramePath(const std::string& name, int variant, int frame)
+{
     return name + std::to_string(variant) + "-" + std::to_string(frame) + ".png";
 }
 
-bool NoFiles(const std::string&, packw::Bytes*) { return false; }
+bool NoFiles(const std::string&, packw::Bytes*)
+{
+    return false;
+}
 
-TEST(LayoutSources, WriteOneFormPerVariantForThePackTool) {
+TEST(LayoutSourcesTest, WriteOneFormPerVariantForThePackTool)
+{
     layout::Sources sources;
     layout::Parse("screens/t.layout",
                   "form demo 0x06000500   # comment\n"
@@ -140,7 +149,8 @@ TEST(LayoutSources, WriteOneFormPerVariantForThePackTool) {
     EXPECT_EQ(parsed.forms[2].form.controls[1].x, 290);
 }
 
-TEST(LayoutImages, RenderingsBecomeKeyedFramesOrFramesWithMasks) {
+TEST(LayoutImagesTest, RenderingsBecomeKeyedFramesOrFramesWithMasks)
+{
     struct Case {
         const char* what;
         std::vector<uint8_t> rgba;
@@ -179,7 +189,8 @@ TEST(LayoutImages, RenderingsBecomeKeyedFramesOrFramesWithMasks) {
 namespace {
 
 // A strip of three runs over glyphs 1, 3 and 2 columns wide: 'a', '_' and 'b', two glyph rows.
-TEST(LayoutGlyphs, AStripCutsIntoFramesOfOneSize) {
+TEST(LayoutGlyphsTest, AStripCutsIntoFramesOfOneSize)
+{
     constexpr uint32_t M = 0xFF00FF, W = 0xFFFFFF, I = 0x123456;
     const std::vector<uint32_t> strip = {
         W, M, W, W, W, M, W, W, M,  // markers

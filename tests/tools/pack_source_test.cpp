@@ -13,23 +13,31 @@ namespace {
 
 using packw::Bytes;
 
-std::map<std::string, Bytes>& Files() {
+std::map<std::string, Bytes>& Files()
+{
     static std::map<std::string, Bytes> files;
     return files;
 }
 
-bool ReadFromMap(const std::string& path, Bytes* out) {
+bool ReadFromMap(const std::string& path, Bytes* out)
+{
     auto it = Files().find(path);
-    if (it == Files().end()) return false;
+    if (it == Files().end()) {
+        return false;
+    }
     *out = it->second;
     return true;
 }
 
-Bytes Png(int w, int h) { return packw::EncodePng(w, h, std::vector<uint32_t>(size_t(w * h), 0xFF00FF)); }
+Bytes Png(int w, int h)
+{
+    return packw::EncodePng(w, h, std::vector<uint32_t>(size_t(w * h), 0xFF00FF));
+}
 
 class PackSourceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Files().clear();
         Files()["art/a.png"] = Png(4, 3);
         Files()["art/b.png"] = Png(4, 3);
@@ -39,12 +47,14 @@ protected:
         Files()["art/interlaced.png"] = interlaced;
         Files()["art/text.txt"] = Bytes{'h', 'i'};
     }
-    packw::SourceResult Parse(const std::string& text) {
+    packw::SourceResult Parse(const std::string& text)
+    {
         return packw::ParseSources({{"art/screen.pack", text}}, ReadFromMap);
     }
 };
 
-TEST_F(PackSourceTest, DescriptionBecomesItemsPerVariant) {
+TEST_F(PackSourceTest, DescriptionBecomesItemsPerVariant)
+{
     const std::string text =
         "# a screen\n"
         "sprite icons 0x01000001\n"
@@ -84,7 +94,8 @@ TEST_F(PackSourceTest, DescriptionBecomesItemsPerVariant) {
     EXPECT_EQ(a.ItemCount(), 3u);
 }
 
-TEST_F(PackSourceTest, AuthoringFaultsStopTheBuildAtTheirLine) {
+TEST_F(PackSourceTest, AuthoringFaultsStopTheBuildAtTheirLine)
+{
     struct Case {
         const char* what;
         std::string text;
@@ -128,10 +139,14 @@ TEST_F(PackSourceTest, AuthoringFaultsStopTheBuildAtTheirLine) {
     }
     // More than 80 frames and 128 controls.
     std::string many = "sprite s 1\n";
-    for (int i = 0; i < 81; ++i) many += "  frame a.png\n";
+    for (int i = 0; i < 81; ++i) {
+        many += "  frame a.png\n";
+    }
     EXPECT_EQ(Parse(many).errors.at(0), "art/screen.pack:82: more than 80 frames");
     std::string wide = "form f 0x6000000\n";
-    for (int i = 0; i < 129; ++i) wide += "  control " + std::to_string(i) + " - 0,0,1,1\n";
+    for (int i = 0; i < 129; ++i) {
+        wide += "  control " + std::to_string(i) + " - 0,0,1,1\n";
+    }
     EXPECT_EQ(Parse(wide).errors.at(0), "art/screen.pack:130: more than 128 controls");
 }
 

@@ -23,41 +23,51 @@ struct ToolRun {
     std::string output;  // stdout and stderr together
 };
 
-ToolRun RunTool(const std::string& arguments) {
+ToolRun RunTool(const std::string& arguments)
+{
     const std::string command =
         "MINDSPRINT_BACKEND=headless '" MINDSPRINT_BINARY_DIR "/tools/mindsprint-pack' " + arguments + " 2>&1";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
+    if (pipe == nullptr) {
+        return run;
+    }
     char buffer[512];
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.output.append(buffer, got);
+    }
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
 
-void WriteBytes(const fs::path& path, const packw::Bytes& bytes) {
+void WriteBytes(const fs::path& path, const packw::Bytes& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void WriteText(const fs::path& path, const std::string& text) {
+void WriteText(const fs::path& path, const std::string& text)
+{
     std::ofstream out(path, std::ios::trunc);
     out << text;
 }
 
-packw::Bytes ReadBytes(const fs::path& path) {
+packw::Bytes ReadBytes(const fs::path& path)
+{
     packw::Bytes bytes;
     packw::ReadHostFile(path.string(), &bytes);
     return bytes;
 }
 
-uint32_t WordAt(const packw::Bytes& b, size_t at) {
+uint32_t WordAt(const packw::Bytes& b, size_t at)
+{
     return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
 }
 
-packw::Bytes SolidPng(int w, int h, uint32_t colour) {
+packw::Bytes SolidPng(int w, int h, uint32_t colour)
+{
     return packw::EncodePng(w, h, std::vector<uint32_t>(size_t(w * h), colour));
 }
 
@@ -76,7 +86,8 @@ const char* const SOURCE =
 
 class PackToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = fs::path(::testing::TempDir()) / ("pack-tool-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "art");
@@ -90,19 +101,21 @@ protected:
     fs::path dir;
 };
 
-TEST_F(PackToolTest, BuildsDumpsAndVerifiesAPack) {
+TEST_F(PackToolTest, BuildsDumpsAndVerifiesAPack)
+{
     const ToolRun build = RunTool("build -o " + Path("pack.dat") + " " + Path("screen.pack"));
     ASSERT_EQ(build.exitCode, 0) << build.output;
     EXPECT_NE(build.output.find("1 forms, 1 sprites"), std::string::npos) << build.output;
 
     const ToolRun dump = RunTool("dump " + Path("pack.dat"));
     EXPECT_EQ(dump.exitCode, 0) << dump.output;
-    for (const char* line : {"2 entries, index at 284", "entry 0x01000001 value 0 offset 308 ",
-                             "sprite, mode loop, 500 ticks per frame, 2 frames", "  frame 0: png 3x2\n",
-                             "  frame 1: png 3x2, mask 3x2\n", "entry 0x06000351 value 0 ", "form, 2 controls",
-                             "  control 0 at 0,0 size 239x319 sprite 0x01000001\n",
-                             "  control 1 at 5,6 size 7x8 no sprite\n"})
+    for (const char* line :
+         {"2 entries, index at 284", "entry 0x01000001 value 0 offset 308 ",
+          "sprite, mode loop, 500 ticks per frame, 2 frames", "  frame 0: png 3x2\n", "  frame 1: png 3x2, mask 3x2\n",
+          "entry 0x06000351 value 0 ", "form, 2 controls", "  control 0 at 0,0 size 239x319 sprite 0x01000001\n",
+          "  control 1 at 5,6 size 7x8 no sprite\n"}) {
         EXPECT_NE(dump.output.find(line), std::string::npos) << "missing \"" << line << "\" in\n" << dump.output;
+    }
 
     const ToolRun verify = RunTool("verify " + Path("pack.dat"));
     EXPECT_EQ(verify.exitCode, 0) << verify.output;
@@ -110,7 +123,8 @@ TEST_F(PackToolTest, BuildsDumpsAndVerifiesAPack) {
         << verify.output;
 }
 
-TEST_F(PackToolTest, BrokenSourcesAndPacksFailWithAMessage) {
+TEST_F(PackToolTest, BrokenSourcesAndPacksFailWithAMessage)
+{
     ASSERT_EQ(RunTool("build -o " + Path("good.dat") + " " + Path("screen.pack")).exitCode, 0);
     const packw::Bytes good = ReadBytes(dir / "good.dat");
     ASSERT_GT(good.size(), 284u + 24u);
@@ -144,8 +158,8 @@ TEST_F(PackToolTest, BrokenSourcesAndPacksFailWithAMessage) {
     for (const Case& c : cases) {
         const ToolRun run = RunTool(c.arguments);
         EXPECT_NE(run.exitCode, 0) << c.what << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": expected \"" << c.message
-                                                                 << "\" in\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": expected \"" << c.message << "\" in\n"
+                                                                 << run.output;
     }
     EXPECT_FALSE(fs::exists(dir / "bad.dat")) << "a failed build writes nothing";
 }

@@ -1,0 +1,6 @@
+// A host header, refused in game code: the game reaches the system only through the handheld API of platform/.
+#ifdef MINDSPRINT_HOST_PRELUDE
+#include_next <dlfcn.h>
+#else
+#error "host header <dlfcn.h> in game code: use the handheld API of platform/"
+#endif
