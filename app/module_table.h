@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <span>
 
 #include "platform/types.h"
@@ -40,7 +41,10 @@ std::span<const ModuleTableRow> GetModuleTable();
 
 // The maker of an exercise class constructed with (controller, formId).
 template <class Module>
-GameModule* MakeModule(PlayController* controller, uint32_t formId, const ModuleTableRow&);
+GameModule* MakeModule(PlayController* controller, uint32_t formId, const ModuleTableRow&)
+{
+    return new (std::nothrow) Module(controller, formId);
+}
 
 // The maker of rows whose exercise comes later: the row's key, category and form, and no level.
 GameModule* MakePlaceholderModule(PlayController* controller, uint32_t formId, const ModuleTableRow& row);

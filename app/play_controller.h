@@ -298,6 +298,9 @@ private:
     void OnAnswered();
     // The help box's page turn or close on a key-down or a tap while it is open.
     void TurnHelpPage();
+    // The help box's text: 1 while further pages follow.
+    int ShowHelpText(const WCHAR* text);
+    int NextHelpPage();
     void DrawAssignment(Surface* backBuffer);
     void ReleasePlayScreen();
     // Ends play as left (aborted) from inside a plan that could not start its module.

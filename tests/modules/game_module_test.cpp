@@ -9,7 +9,7 @@
 #include "app/play_controller.h"
 #include "modules/game_module.h"
 #include "platform/crt.h"
-#include "platform/testing.h"
+#include "platform/device/testing.h"
 #include "platform/window.h"
 #include "tests/support/harness.h"
 
@@ -350,7 +350,7 @@ TEST(MakeChoicesTest, HoldsTheAnswerOnceAmongFourDistinctValuesInRange)
     const Row rows[] = {{0, 1, 10}, {10, 1, 10}, {11, 1, 20}, {100, 90, 109}, {-3, 1, 10}};
     for (const Row& row : rows) {
         for (int seed = 0; seed < kSeeds; ++seed) {
-            TestSeedRand(static_cast<unsigned>(seed));
+            SRand(static_cast<unsigned>(seed));
             std::array<int32_t, 4> values{};
             MakeChoices(row.answer, values);
             ASSERT_EQ(std::count(values.begin(), values.end(), row.answer), 1) << row.answer << " seed " << seed;
@@ -412,7 +412,7 @@ TEST(MakeOperandsTest, EveryExerciseRowGivesAWholeEquationInRange)
     for (const OperandRow& row : kOperandRows) {
         for (int32_t op : row.operators) {
             for (int seed = 0; seed < kSeeds / 4; ++seed) {
-                TestSeedRand(static_cast<unsigned>(seed));
+                SRand(static_cast<unsigned>(seed));
                 int32_t first = -99, second = -99, result = -99;
                 MakeOperands(op, &first, &second, &result, row.span, row.range1, row.range2, row.min1, row.min2,
                              row.firstMayBeZero, row.secondMayBeZero);
@@ -472,7 +472,7 @@ TEST(ShuffleTest, GivesAPermutation)
 {
     for (int32_t count : {3, 4, 6, 9, 20}) {
         for (int seed = 0; seed < kSeeds / 10; ++seed) {
-            TestSeedRand(static_cast<unsigned>(seed));
+            SRand(static_cast<unsigned>(seed));
             std::vector<int32_t> values(static_cast<size_t>(count));
             for (int32_t i = 0; i < count; ++i) {
                 values[static_cast<size_t>(i)] = i * 7;
