@@ -2,9 +2,12 @@
 // Rows whose exercise is not part of the game yet make a placeholder.
 #include "app/module_table.h"
 
+#include "modules/colour_memory_modules.h"
 #include "modules/equation_modules.h"
 #include "modules/game_module.h"
+#include "modules/number_memory_modules.h"
 #include "modules/placeholder_module.h"
+#include "modules/position_memory_modules.h"
 
 GameModule* MakePlaceholderModule(PlayController* controller, uint32_t formId, const ModuleTableRow& row)
 {
@@ -29,15 +32,15 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"NumberTree", CATEGORY_CALCULATION, 0x110, MakePlaceholderModule},
     {"PickASymbol2", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbol2Module>},
     {"InDaHouse", CATEGORY_CALCULATION, 0x250, MakePlaceholderModule},
-    {"NumberChange", CATEGORY_MEMORY, 0x090, MakePlaceholderModule},
-    {"NewNumber", CATEGORY_MEMORY, 0x0F0, MakePlaceholderModule},
-    {"ColouredNumbersMemory", CATEGORY_MEMORY, 0x120, MakePlaceholderModule},
-    {"PictureMemory", CATEGORY_MEMORY, 0x1E0, MakePlaceholderModule},
-    {"FlashMemory", CATEGORY_MEMORY, 0x0A0, MakePlaceholderModule},
-    {"ColouredCircles", CATEGORY_MEMORY, 0x1D0, MakePlaceholderModule},
-    {"NumberMemory", CATEGORY_MEMORY, 0x090, MakePlaceholderModule},
-    {"PicturePosition", CATEGORY_MEMORY, 0x1F0, MakePlaceholderModule},
-    {"ShapePosition", CATEGORY_MEMORY, 0x1A0, MakePlaceholderModule},
+    {"NumberChange", CATEGORY_MEMORY, 0x090, MakeModule<NumberChangeModule>},
+    {"NewNumber", CATEGORY_MEMORY, 0x0F0, MakeModule<NewNumberModule>},
+    {"ColouredNumbersMemory", CATEGORY_MEMORY, 0x120, MakeModule<ColouredNumbersMemoryModule>},
+    {"PictureMemory", CATEGORY_MEMORY, 0x1E0, MakeModule<PictureMemoryModule>},
+    {"FlashMemory", CATEGORY_MEMORY, 0x0A0, MakeModule<FlashMemoryModule>},
+    {"ColouredCircles", CATEGORY_MEMORY, 0x1D0, MakeModule<ColouredCirclesModule>},
+    {"NumberMemory", CATEGORY_MEMORY, 0x090, MakeModule<NumberMemoryModule>},
+    {"PicturePosition", CATEGORY_MEMORY, 0x1F0, MakeModule<PicturePositionModule>},
+    {"ShapePosition", CATEGORY_MEMORY, 0x1A0, MakeModule<ShapePositionModule>},
     {"OpenDice", CATEGORY_ANALYSIS, 0x1C0, MakePlaceholderModule},
     {"PictureCount", CATEGORY_ANALYSIS, 0x1E0, MakePlaceholderModule},
     {"ComparePictures", CATEGORY_ANALYSIS, 0x200, MakePlaceholderModule},

@@ -129,6 +129,90 @@ inline constexpr PackLintControl EQUATION_CONTROLS[] = {
     {2, PackLintKind::Plain, 0, nullptr, 0},
 };
 
+// The memory exercises' forms. The scatter form: answer digits, the number strip, the area, a text and ten places.
+constexpr uint32_t FORM_SCATTER_NUMBERS = 0x060000F0;
+inline constexpr PackLintControl SCATTER_NUMBERS_CONTROLS[] = {
+    {0, PackLintKind::Strip, 10, nullptr, 0}, {1, PackLintKind::Strip, 14, nullptr, 0},
+    {2, PackLintKind::Plain, 0, nullptr, 0},  {3, PackLintKind::Plain, 0, nullptr, 0},
+    {4, PackLintKind::Plain, 0, nullptr, 0},  {5, PackLintKind::Plain, 0, nullptr, 0},
+    {6, PackLintKind::Plain, 0, nullptr, 0},  {7, PackLintKind::Plain, 0, nullptr, 0},
+    {8, PackLintKind::Plain, 0, nullptr, 0},  {9, PackLintKind::Plain, 0, nullptr, 0},
+    {10, PackLintKind::Plain, 0, nullptr, 0}, {11, PackLintKind::Plain, 0, nullptr, 0},
+    {12, PackLintKind::Plain, 0, nullptr, 0}, {13, PackLintKind::Plain, 0, nullptr, 0},
+};
+
+// The four-number form: arrows "ULRD", answer digits, the 19-glyph strip, four number texts and the flashed digit.
+constexpr uint32_t FORM_FOUR_NUMBERS = 0x060000A0;
+inline constexpr PackLintControl FOUR_NUMBERS_CONTROLS[] = {
+    {0, PackLintKind::Strip, 4, nullptr, 500}, {1, PackLintKind::Strip, 10, nullptr, 0},
+    {2, PackLintKind::Strip, 19, nullptr, 0},  {3, PackLintKind::Plain, 0, nullptr, 0},
+    {4, PackLintKind::Plain, 0, nullptr, 0},   {5, PackLintKind::Plain, 0, nullptr, 0},
+    {6, PackLintKind::Plain, 0, nullptr, 0},   {7, PackLintKind::Plain, 0, nullptr, 0},
+};
+
+// The picture grid: answer digits, ten pictures, 25 cells and the pictures for the task line.
+constexpr uint32_t FORM_PICTURE_GRID = 0x060001E0;
+inline constexpr PackLintControl PICTURE_GRID_CONTROLS[] = {
+    {0, PackLintKind::Strip, 10, nullptr, 0}, {1, PackLintKind::Strip, 10, nullptr, 500},
+    {2, PackLintKind::Plain, 0, nullptr, 0},  {3, PackLintKind::Plain, 0, nullptr, 0},
+    {4, PackLintKind::Plain, 0, nullptr, 0},  {5, PackLintKind::Plain, 0, nullptr, 0},
+    {6, PackLintKind::Plain, 0, nullptr, 0},  {7, PackLintKind::Plain, 0, nullptr, 0},
+    {8, PackLintKind::Plain, 0, nullptr, 0},  {9, PackLintKind::Plain, 0, nullptr, 0},
+    {10, PackLintKind::Plain, 0, nullptr, 0}, {11, PackLintKind::Plain, 0, nullptr, 0},
+    {12, PackLintKind::Plain, 0, nullptr, 0}, {13, PackLintKind::Plain, 0, nullptr, 0},
+    {14, PackLintKind::Plain, 0, nullptr, 0}, {15, PackLintKind::Plain, 0, nullptr, 0},
+    {16, PackLintKind::Plain, 0, nullptr, 0}, {17, PackLintKind::Plain, 0, nullptr, 0},
+    {18, PackLintKind::Plain, 0, nullptr, 0}, {19, PackLintKind::Plain, 0, nullptr, 0},
+    {20, PackLintKind::Plain, 0, nullptr, 0}, {21, PackLintKind::Plain, 0, nullptr, 0},
+    {22, PackLintKind::Plain, 0, nullptr, 0}, {23, PackLintKind::Plain, 0, nullptr, 0},
+    {24, PackLintKind::Plain, 0, nullptr, 0}, {25, PackLintKind::Plain, 0, nullptr, 0},
+    {26, PackLintKind::Plain, 0, nullptr, 0}, {27, PackLintKind::Strip, 10, nullptr, 500},
+};
+
+// The coloured digits: answer strips, shown strips (ten digits each) and the shown digit.
+constexpr uint32_t FORM_COLOURED_DIGITS = 0x06000120;
+inline constexpr PackLintControl COLOURED_DIGITS_CONTROLS[] = {
+    {0, PackLintKind::Strip, 10, nullptr, 0}, {1, PackLintKind::Strip, 10, nullptr, 0},
+    {2, PackLintKind::Strip, 10, nullptr, 0}, {3, PackLintKind::Strip, 10, nullptr, 0},
+    {4, PackLintKind::Strip, 10, nullptr, 0}, {5, PackLintKind::Strip, 10, nullptr, 0},
+    {6, PackLintKind::Strip, 10, nullptr, 0}, {7, PackLintKind::Strip, 10, nullptr, 0},
+    {8, PackLintKind::Plain, 0, nullptr, 0},
+};
+
+// The coloured circles: dark and lit circles, plain and lit swatches ("0123" each), and the four circles.
+constexpr uint32_t FORM_COLOURED_CIRCLES = 0x060001D0;
+inline constexpr PackLintControl COLOURED_CIRCLES_CONTROLS[] = {
+    {0, PackLintKind::Strip, 4, nullptr, 500}, {1, PackLintKind::Strip, 4, nullptr, 500},
+    {2, PackLintKind::Strip, 4, nullptr, 500}, {3, PackLintKind::Strip, 4, nullptr, 500},
+    {4, PackLintKind::Plain, 0, nullptr, 0},   {5, PackLintKind::Plain, 0, nullptr, 0},
+    {6, PackLintKind::Plain, 0, nullptr, 0},   {7, PackLintKind::Plain, 0, nullptr, 0},
+};
+
+// The picture places: the place strip "0123456789?o", twelve places and the answer pictures.
+constexpr uint32_t FORM_PICTURE_POSITION = 0x060001F0;
+inline constexpr PackLintControl PICTURE_POSITION_CONTROLS[] = {
+    {0, PackLintKind::Strip, 12, nullptr, 500}, {1, PackLintKind::Plain, 0, nullptr, 0},
+    {2, PackLintKind::Plain, 0, nullptr, 0},    {3, PackLintKind::Plain, 0, nullptr, 0},
+    {4, PackLintKind::Plain, 0, nullptr, 0},    {5, PackLintKind::Plain, 0, nullptr, 0},
+    {6, PackLintKind::Plain, 0, nullptr, 0},    {7, PackLintKind::Plain, 0, nullptr, 0},
+    {8, PackLintKind::Plain, 0, nullptr, 0},    {9, PackLintKind::Plain, 0, nullptr, 0},
+    {10, PackLintKind::Plain, 0, nullptr, 0},   {11, PackLintKind::Plain, 0, nullptr, 0},
+    {12, PackLintKind::Plain, 0, nullptr, 0},   {13, PackLintKind::Strip, 10, nullptr, 500},
+};
+
+// The shape cells: the frame strip "01", answer shapes and shapes ("a".."p"), six frames and six shapes.
+constexpr uint32_t FORM_SHAPE_POSITION = 0x060001A0;
+inline constexpr PackLintControl SHAPE_POSITION_CONTROLS[] = {
+    {0, PackLintKind::Strip, 2, nullptr, 500},  {1, PackLintKind::Strip, 16, nullptr, 500},
+    {2, PackLintKind::Strip, 16, nullptr, 500}, {3, PackLintKind::Plain, 0, nullptr, 0},
+    {4, PackLintKind::Plain, 0, nullptr, 0},    {5, PackLintKind::Plain, 0, nullptr, 0},
+    {6, PackLintKind::Plain, 0, nullptr, 0},    {7, PackLintKind::Plain, 0, nullptr, 0},
+    {8, PackLintKind::Plain, 0, nullptr, 0},    {9, PackLintKind::Plain, 0, nullptr, 0},
+    {10, PackLintKind::Plain, 0, nullptr, 0},   {11, PackLintKind::Plain, 0, nullptr, 0},
+    {12, PackLintKind::Plain, 0, nullptr, 0},   {13, PackLintKind::Plain, 0, nullptr, 0},
+    {14, PackLintKind::Plain, 0, nullptr, 0},
+};
+
 inline constexpr PackLintForm PACK_LINT_FORMS[] = {
     {FORM_DATA_CHECK, "data check", DATA_CHECK_CONTROLS,
      static_cast<int32_t>(sizeof DATA_CHECK_CONTROLS / sizeof DATA_CHECK_CONTROLS[0])},
@@ -140,4 +224,18 @@ inline constexpr PackLintForm PACK_LINT_FORMS[] = {
      static_cast<int32_t>(sizeof EQUATION_CONTROLS / sizeof EQUATION_CONTROLS[0])},
     {FORM_EQUATION_PICK, "pick equation", EQUATION_CONTROLS,
      static_cast<int32_t>(sizeof EQUATION_CONTROLS / sizeof EQUATION_CONTROLS[0])},
+    {FORM_SCATTER_NUMBERS, "scatter numbers", SCATTER_NUMBERS_CONTROLS,
+     static_cast<int32_t>(sizeof SCATTER_NUMBERS_CONTROLS / sizeof SCATTER_NUMBERS_CONTROLS[0])},
+    {FORM_FOUR_NUMBERS, "four numbers", FOUR_NUMBERS_CONTROLS,
+     static_cast<int32_t>(sizeof FOUR_NUMBERS_CONTROLS / sizeof FOUR_NUMBERS_CONTROLS[0])},
+    {FORM_PICTURE_GRID, "picture grid", PICTURE_GRID_CONTROLS,
+     static_cast<int32_t>(sizeof PICTURE_GRID_CONTROLS / sizeof PICTURE_GRID_CONTROLS[0])},
+    {FORM_COLOURED_DIGITS, "coloured digits", COLOURED_DIGITS_CONTROLS,
+     static_cast<int32_t>(sizeof COLOURED_DIGITS_CONTROLS / sizeof COLOURED_DIGITS_CONTROLS[0])},
+    {FORM_COLOURED_CIRCLES, "coloured circles", COLOURED_CIRCLES_CONTROLS,
+     static_cast<int32_t>(sizeof COLOURED_CIRCLES_CONTROLS / sizeof COLOURED_CIRCLES_CONTROLS[0])},
+    {FORM_PICTURE_POSITION, "picture position", PICTURE_POSITION_CONTROLS,
+     static_cast<int32_t>(sizeof PICTURE_POSITION_CONTROLS / sizeof PICTURE_POSITION_CONTROLS[0])},
+    {FORM_SHAPE_POSITION, "shape position", SHAPE_POSITION_CONTROLS,
+     static_cast<int32_t>(sizeof SHAPE_POSITION_CONTROLS / sizeof SHAPE_POSITION_CONTROLS[0])},
 };
