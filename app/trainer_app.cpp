@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/backlight.h"
+#include "app/play_controller.h"
 #include "app/program_path.h"
 #include "forms/form_manager.h"
 #include "platform/crt.h"
@@ -63,7 +64,7 @@ int DisplayVariantForSize(int32_t width, int32_t height, int deviceQuirk)
     return 1;
 }
 
-TrainerApp::TrainerApp(const AppConfig* appConfig) : GameApplication(appConfig)
+TrainerApp::TrainerApp(const AppConfig* appConfig) : GameApplication(appConfig), moduleTable(GetModuleTable())
 {
     BuildGlyphTable(glyphTable);
 }
@@ -137,7 +138,12 @@ HRESULT TrainerApp::CreateResources(Display*, HINSTANCE)
         ClearStatistics();
     }
 
-    // The play controller with its modules is made and initialised here.
+    // The play controller with its modules; it keeps the progress block of every profile record from now on.
+    playController.reset(new (std::nothrow) PlayController());
+    if (!playController || playController->Init(this, formManager.get(), GetGraphicsContext(), moduleTable) != 1) {
+        return E_FAIL;
+    }
+    profiles.SetProgressOwner(playController.get());
 
     if (InitSound() != 0) {
         return E_FAIL;
@@ -172,7 +178,9 @@ HRESULT TrainerApp::Frame(Surface* drawSurface, uint32_t)
         if (formManager) {
             formManager->Draw(drawSurface);
         }
-        // The play controller's frame runs here.
+        if (playController) {
+            playController->UpdateFrame(drawSurface);
+        }
     }
     // Keeps the device from idling while the program runs.
     SystemIdleTimerReset();
@@ -204,7 +212,12 @@ HRESULT TrainerApp::OnExit()
 {
     FreeSound();
     SaveProfile(0);
-    // The play controller is shut down (ending a running series as leaving it does) and deleted here.
+    // Shutting the play controller down ends a running series as leaving it does, and saves once more.
+    if (playController) {
+        playController->Shutdown();
+        profiles.SetProgressOwner(nullptr);
+        playController.reset();
+    }
     // The menu controller is shut down and deleted here.
     if (dictionary) {
         dictionary->Unload();
@@ -252,9 +265,16 @@ HRESULT TrainerApp::OnKeyUp(int32_t virtualKey, const KeyList& keys)
     return 0;
 }
 
-void TrainerApp::RouteKey(int32_t, const KeyList&, bool)
+void TrainerApp::RouteKey(int32_t virtualKey, const KeyList& keys, bool down)
 {
-    // The key goes here to the menus in menu mode, or to the play controller in play mode, with the turned list.
+    // The menus take the key here in menu mode.
+    if (mode == APP_MODE_PLAY && playController) {
+        if (down) {
+            playController->OnKeyDown(virtualKey, keys);
+        } else {
+            playController->OnKeyUp(virtualKey, keys);
+        }
+    }
 }
 
 HRESULT TrainerApp::OnStylusDown(int32_t x, int32_t y)
@@ -282,7 +302,14 @@ void TrainerApp::RouteStylus(int32_t x, int32_t y, bool down)
             formManager->StylusUp(&point, &form, &control);
         }
     }
-    // The point with the form and control under it goes here to the menus or the play controller by mode.
+    // The menus take the point with the form and control under it here in menu mode.
+    if (mode == APP_MODE_PLAY && playController) {
+        if (down) {
+            playController->OnStylusDown(x, y, form, control);
+        } else {
+            playController->OnStylusUp(x, y, form, control);
+        }
+    }
 }
 
 HRESULT TrainerApp::OnStylusMove(int32_t, int32_t)
@@ -311,10 +338,9 @@ void TrainerApp::StartPlan(int trainingList, int gameIndex, int n)
 {
     LoadProfile(1);
     SetMode(APP_MODE_PLAY);
-    // The play controller begins the plan here.
-    (void)trainingList;
-    (void)gameIndex;
-    (void)n;
+    if (playController) {
+        playController->BeginPlan(trainingList, gameIndex, n);
+    }
 }
 
 int TrainerApp::EndGame(int aborted)
@@ -327,8 +353,122 @@ int TrainerApp::EndGame(int aborted)
         // The menus are told here that the series was left, after the save.
     }
     SetMode(APP_MODE_MENUS);
-    // The result is the play controller's when it leaves the play screen.
-    return 0;
+    return playController ? playController->LeavePlayScreen() : 0;
+}
+
+int32_t TrainerApp::GetModuleCount() const
+{
+    return playController ? playController->GetModuleCount() : 0;
+}
+
+const ModuleInfo* TrainerApp::GetModuleInfo(int32_t gameIndex) const
+{
+    return playController ? playController->GetModuleInfo(gameIndex) : nullptr;
+}
+
+int TrainerApp::ModuleHasCategory(int32_t gameIndex, int32_t mask) const
+{
+    return playController ? playController->ModuleHasCategory(gameIndex, mask) : 0;
+}
+
+const ModuleProgress* TrainerApp::GetModuleProgress(int32_t gameIndex) const
+{
+    return playController ? playController->GetModuleProgress(gameIndex) : nullptr;
+}
+
+int32_t TrainerApp::GetNthAvailableLevel(int32_t gameIndex, int32_t n) const
+{
+    return playController ? playController->GetNthAvailableLevel(gameIndex, n) : static_cast<int32_t>(PROGRESS_LEVELS);
+}
+
+int32_t TrainerApp::GetPanelHeight() const
+{
+    return mode == APP_MODE_PLAY && playController ? playController->GetPanelHeight() : 0;
+}
+
+int TrainerApp::IsPanelMoving() const
+{
+    return mode == APP_MODE_PLAY && playController ? playController->IsPanelMoving() : 0;
+}
+
+int TrainerApp::GetModuleSummary(WCHAR* name, WCHAR* timeText, uint32_t* correct, int32_t* answers, uint32_t* percent,
+                                 uint32_t* best)
+{
+    if (!playController) {
+        return 0;
+    }
+    playController->GetCurrentModuleName(name);
+    AnswerTotals totals;
+    playController->GetAnswerTotals(&totals);
+    // Whole milliseconds per answer, shown in seconds; a wrong answer counts as 0 ms.
+    const uint32_t meanMs = totals.answers != 0 ? totals.answerTimeMs / totals.answers : 0;
+    if (timeText != nullptr) {
+        WSPrintf(timeText, MODULE_SUMMARY_TIME_SIZE, u"%.1f", static_cast<double>(static_cast<float>(meanMs) * 0.001f));
+    }
+    if (correct != nullptr) {
+        *correct = totals.correctAnswers;
+    }
+    if (answers != nullptr) {
+        *answers = static_cast<int32_t>(totals.answers);
+    }
+    if (percent != nullptr) {
+        *percent = playController->GetResultPercent();
+    }
+    const uint32_t bestPercent = static_cast<uint32_t>(playController->GetCurrentBest());
+    if (best != nullptr) {
+        *best = bestPercent;
+    }
+    return static_cast<int>(bestPercent);
+}
+
+void TrainerApp::GetGameResult(uint32_t* correct, int32_t* answers, uint32_t* percent, int32_t* best)
+{
+    if (!playController) {
+        return;
+    }
+    AnswerTotals totals;
+    playController->GetAnswerTotals(&totals);
+    if (correct != nullptr) {
+        *correct = totals.correctAnswers;
+    }
+    if (answers != nullptr) {
+        *answers = static_cast<int32_t>(totals.answers);
+    }
+    if (percent != nullptr) {
+        *percent = playController->GetResultPercent();
+    }
+    if (best != nullptr) {
+        *best = playController->GetBestResult();
+    }
+    playController->KeepBestResult();
+}
+
+int TrainerApp::GetTestResult(uint32_t* a, uint32_t* b, uint32_t* c, uint32_t* d, uint32_t* levelPlusOne)
+{
+    if (!playController) {
+        return 0;
+    }
+    playController->GetTestCounters(a, b, c, d);
+    const uint32_t planLevel = playController->GetTestLevel();
+    if (levelPlusOne != nullptr) {
+        *levelPlusOne = planLevel + 1;
+    }
+    return static_cast<int>(planLevel);
+}
+
+void TrainerApp::StartTest(int adaptive, int warmUps)
+{
+    LoadProfile(1);
+    SetMode(APP_MODE_PLAY);
+    if (playController) {
+        playController->BeginTestSeries(adaptive, 3, warmUps);
+    }
+}
+
+int TrainerApp::PreviewModule(int32_t gameIndex)
+{
+    SetMode(APP_MODE_MENUS);
+    return playController ? playController->StartModule(gameIndex, 0, PLAY_QUESTION_COUNT, 0) : 0;
 }
 
 int TrainerApp::GetDisplayVariant() const

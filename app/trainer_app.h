@@ -6,15 +6,19 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "app/config_file.h"
 #include "app/dictionary.h"
 #include "app/history.h"
+#include "app/module_table.h"
 #include "app/sound_service.h"
 #include "framework/game_application.h"
 #include "platform/types.h"
 
 class FormManager;
+class PlayController;
+struct AnswerTotals;
 
 #define APP_MODE_NONE  0
 #define APP_MODE_MENUS 1
@@ -29,6 +33,9 @@ class FormManager;
 #define APP_ICON_ID           101
 // Program memory asked of the shell at start.
 #define APP_MEMORY_NEEDED 5000000
+
+// Room for GetModuleSummary's time text, terminator included.
+constexpr size_t MODULE_SUMMARY_TIME_SIZE = 16;
 
 // 2 for an OEM string "SGH?I320" (upper case only; the fourth character is free), else 0.
 int DeviceQuirkFromOemInfo(const WCHAR* oem);
@@ -57,6 +64,7 @@ public:
 
     // Modes and play.
     void StartPlan(int trainingList, int gameIndex, int n);
+    // Leaves play for the menus (aborted: the series was left, not finished); the play screen's result.
     int EndGame(int aborted);
     void SetMode(int mode);
     int GetMode() const { return mode; }
@@ -95,15 +103,36 @@ public:
     uint32_t GetCategoryTime(int category) const { return statistics.GetCategoryTime(category); }
     void ClearStatistics() { statistics.ClearStatistics(); }
 
-    // Sounds.
+    // The exercises and the results of play, for the menus.
+    int32_t GetModuleCount() const;
+    const ModuleInfo* GetModuleInfo(int32_t gameIndex) const;
+    int ModuleHasCategory(int32_t gameIndex, int32_t mask) const;
+    const ModuleProgress* GetModuleProgress(int32_t gameIndex) const;
+    int32_t GetNthAvailableLevel(int32_t gameIndex, int32_t n) const;
+    // The assignment panel, in play only (0 otherwise).
+    int32_t GetPanelHeight() const;
+    int IsPanelMoving() const;
+    // name (MODULE_TEXT_SIZE characters) and timeText (MODULE_SUMMARY_TIME_SIZE): the current module and its mean
+    // answer time in seconds; the result is the best percent of the running level.
+    int GetModuleSummary(WCHAR* name, WCHAR* timeText, uint32_t* correct, int32_t* answers, uint32_t* percent,
+                         uint32_t* best);
+    void GetGameResult(uint32_t* correct, int32_t* answers, uint32_t* percent, int32_t* best);
+    int GetTestResult(uint32_t* a, uint32_t* b, uint32_t* c, uint32_t* d, uint32_t* levelPlusOne);
+    void StartTest(int adaptive, int warmUps);
+    int PreviewModule(int32_t gameIndex);
+    // The exercises the play controller is built from; before resource creation only (the game's own by default).
+    void SetModuleTable(std::span<const ModuleTableRow> table) { moduleTable = table; }
+    PlayController* GetPlayController() const { return playController.get(); }
+
+    // Sounds. Playing and stopping effects are the one sound seam the tests listen at.
     HRESULT InitSound() { return sound.InitSound(); }
     HRESULT LoadSoundEffects(const WCHAR* name) { return sound.LoadSoundEffects(name); }
     HRESULT LoadSoundSlot(Archive* archive, const WCHAR* entry, int slot)
     {
         return sound.LoadSoundSlot(archive, entry, slot);
     }
-    void PlaySound(int slot) { sound.PlaySound(slot); }
-    void StopEffects() { sound.StopEffects(); }
+    virtual void PlaySound(int slot) { sound.PlaySound(slot); }
+    virtual void StopEffects() { sound.StopEffects(); }
     void StopAllSounds() { sound.StopAllSounds(); }
     void SetEffectsVolume(int volume) { sound.SetEffectsVolume(volume); }
     void SetMusicVolume(int volume) { sound.SetMusicVolume(volume); }
@@ -135,7 +164,9 @@ private:
     ConfigFile configFile;
     int deviceQuirk = 0;
     int mode = APP_MODE_NONE;
-    // The menu controller and the play controller are owned here once they are built.
+    // The menu controller is owned here once it is built.
+    std::unique_ptr<PlayController> playController;
+    std::span<const ModuleTableRow> moduleTable;
     SoundService sound;
     Statistics statistics;
     ProfileStore profiles{configFile, statistics};

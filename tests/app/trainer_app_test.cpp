@@ -333,7 +333,10 @@ TEST_F(TrainerAppTest, ModesStopTheEffectsOnTheWayBackToTheMenus)
     SoundMixer* mixer = app.GetSound().GetMixer();
     EXPECT_EQ(app.Frame(nullptr, 0), 0);  // no back buffer: nothing drawn, nothing broken
 
+    // Exercise 5 is not part of the game yet, so its plan cannot start and play goes straight back to the menus.
     app.StartPlan(0, 5, 1);
+    EXPECT_EQ(app.GetMode(), APP_MODE_MENUS);
+    app.SetMode(APP_MODE_PLAY);
     EXPECT_EQ(app.GetMode(), APP_MODE_PLAY);
     app.PlaySound(SOUND_TYPING);
     app.SetMode(APP_MODE_NONE);  // no mode is no change
