@@ -21,6 +21,7 @@
 #include "framework/surface.h"
 #include "platform/gapi.h"
 #include "tests/support/harness.h"
+#include "tests/support/pack_lint.h"
 #include "tools/font_strip.h"
 #include "tools/layout_gen.h"
 
@@ -120,84 +121,15 @@ protected:
     FormTable table;
 };
 
-std::string Where(const PackLintForm& form, int variant, int control)
-{
-    return std::string(form.name) + ", variant " + std::to_string(variant) + ", control " + std::to_string(control);
-}
-
 TEST_F(BuiltPackTest, EveryControlTheCodeTouchesHasTheKindItExpects)
 {
     for (const PackLintForm& form : PACK_LINT_FORMS) {
         for (const VariantScreen& screen : VARIANT_SCREENS) {
-            const LONG formId = static_cast<LONG>(form.base + screen.variant);
-            SCOPED_TRACE(std::string(form.name) + ", variant " + std::to_string(screen.variant));
-            ASSERT_EQ(table.LoadForm(formId), 0);
-            const LONG formIndex = table.FindForm(formId);
-            ASSERT_GE(formIndex, 0);
-            for (int i = 0; i < form.controlCount; ++i) {
-                const PackLintControl& want = form.controls[i];
-                SCOPED_TRACE(Where(form, screen.variant, want.control));
-                // Callbacks are found by index; every control keeps id = index so that any of them can be one.
-                ASSERT_EQ(table.FindControl(formIndex, want.control), want.control);
-                // No content reads as null.
-                const ControlContent* content = table.GetControlContent(formId, want.control);
-                const bool hasSprite =
-                    content != nullptr && content->kind == ControlContentKind::Sprite && content->sprite != nullptr;
-                ControlRect rect{};
-                ASSERT_EQ(table.GetControlRect(&rect, formId, want.control), 1);
-                switch (want.kind) {
-                    case PackLintKind::Backdrop:
-                        ASSERT_TRUE(hasSprite);
-                        EXPECT_EQ(rect.x, 0);
-                        EXPECT_EQ(rect.y, 0);
-                        EXPECT_EQ(rect.width, screen.width - 1);
-                        EXPECT_EQ(rect.height, screen.height - 1);
-                        EXPECT_GE(content->sprite->GetDrawnWidth(), screen.width - 1);
-                        EXPECT_GE(content->sprite->GetDrawnHeight(), screen.height - 1);
-                        break;
-                    case PackLintKind::Sprite:
-                        EXPECT_TRUE(hasSprite);
-                        break;
-                    case PackLintKind::Strip: {
-                        ASSERT_TRUE(hasSprite);
-                        Sprite* sprite = content->sprite;
-                        ASSERT_GE(sprite->GetFrameCount(), static_cast<DWORD>(want.frames));
-                        if (want.ticksPerFrame != 0) {
-                            EXPECT_EQ(sprite->GetTicksPerFrame(), want.ticksPerFrame);
-                        }
-                        Surface* first = sprite->GetCurrentImage();
-                        ASSERT_NE(first, nullptr);
-                        for (DWORD f = 1; f < sprite->GetFrameCount(); ++f) {
-                            sprite->SetFrame(f);
-                            Surface* image = sprite->GetCurrentImage();
-                            ASSERT_NE(image, nullptr);
-                            EXPECT_EQ(image->GetWidth(), first->GetWidth()) << "frame " << f;
-                            EXPECT_EQ(image->GetHeight(), first->GetHeight()) << "frame " << f;
-                        }
-                        sprite->SetFrame(0);
-                        break;
-                    }
-                    case PackLintKind::FontStrip: {
-                        ASSERT_TRUE(hasSprite);
-                        const WCHAR* order = want.order != nullptr ? want.order : FONT_DEFAULT_ORDER;
-                        size_t length = 0;
-                        while (order[length] != 0) {
-                            ++length;
-                        }
-                        ExpectFontBuilds(content->sprite->GetCurrentImage(), order, length);
-                        break;
-                    }
-                    case PackLintKind::Plain:
-                    case PackLintKind::Callback:
-                        EXPECT_TRUE(content == nullptr || content->IsEmpty());
-                        EXPECT_GT(rect.width, 0);
-                        EXPECT_GT(rect.height, 0);
-                        EXPECT_LE(rect.x + rect.width, screen.width);
-                        EXPECT_LE(rect.y + rect.height, screen.height);
-                        break;
-                }
+            const std::vector<std::string> problems =
+                harness::LintForm(table, context.get(), form, screen.variant, screen.width, screen.height);
+            for (const std::string& problem : problems) {
+                ADD_FAILURE() << problem;
             }
-            table.UnloadForm(formId);
         }
     }
 }
