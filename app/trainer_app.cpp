@@ -360,6 +360,10 @@ void TrainerApp::SetMode(int newMode)
         mode = APP_MODE_MENUS;
         return;
     }
+    // The menus' screen goes before play opens its own: play drops every sprite the menus' forms show.
+    if (newMode == APP_MODE_PLAY && menus && menus->IsScreenOpen()) {
+        menus->CloseScreen();
+    }
     mode = newMode;
 }
 

@@ -668,8 +668,12 @@ TEST(MainBadDataTest, OpensAndDrawsWhatExistsAndTheLintRefusesIt)
             EXPECT_EQ(m.menus.Grid().geometry.valid, !(c.control == 2 || c.control == 5));
             // The lint refuses the same pack.
             FormTable* table = m.forms.GetTable();
-            const std::vector<std::string> problems =
-                harness::LintForm(*table, m.context.get(), PACK_LINT_FORMS[1], 1, 240, 320);
+            const PackLintForm* main = nullptr;
+            for (const PackLintForm& form : PACK_LINT_FORMS) {
+                main = form.base == static_cast<uint32_t>(FORM_MENU_MAIN) ? &form : main;
+            }
+            ASSERT_NE(main, nullptr);
+            const std::vector<std::string> problems = harness::LintForm(*table, m.context.get(), *main, 1, 240, 320);
             EXPECT_FALSE(problems.empty());
         }
     }

@@ -66,12 +66,14 @@ inline void LintFontStrip(GraphicsContext* context, Surface* strip, const WCHAR*
     }
 }
 
-// The form of the lint rows on one variant; the table loads it and unloads it again.
+// The form of the lint rows on one variant (or only the row of one control); the table loads it, and unloads it
+// again when it was not loaded before.
 inline std::vector<std::string> LintForm(FormTable& table, GraphicsContext* context, const PackLintForm& form,
-                                         int variant, int screenWidth, int screenHeight)
+                                         int variant, int screenWidth, int screenHeight, int onlyControl = -1)
 {
     std::vector<std::string> out;
     const LONG formId = static_cast<LONG>(form.base + variant);
+    const bool wasLoaded = table.FindForm(formId) >= 0;
     const std::string name = std::string(form.name) + ", variant " + std::to_string(variant);
     if (table.LoadForm(formId) != 0) {
         out.push_back(name + ": the form does not load");
@@ -80,6 +82,9 @@ inline std::vector<std::string> LintForm(FormTable& table, GraphicsContext* cont
     const LONG formIndex = table.FindForm(formId);
     for (int i = 0; i < form.controlCount; ++i) {
         const PackLintControl& want = form.controls[i];
+        if (onlyControl >= 0 && want.control != onlyControl) {
+            continue;
+        }
         const std::string where = name + ", control " + std::to_string(want.control);
         // Callbacks are found by index; every control keeps id = index so that any of them can be one.
         if (table.FindControl(formIndex, want.control) != want.control) {
@@ -116,12 +121,16 @@ inline std::vector<std::string> LintForm(FormTable& table, GraphicsContext* cont
             case PackLintKind::Sprite:
                 need(hasSprite, "no picture");
                 break;
-            case PackLintKind::MaskedSprite: {
+            case PackLintKind::CounterStrip:
+                need(hasSprite && content->sprite->GetCurrentMask() != nullptr, "no masked counter strip");
+                break;
+            case PackLintKind::MaskedStrip: {
                 need(hasSprite, "no picture");
                 if (!hasSprite) {
                     break;
                 }
                 Sprite* sprite = content->sprite;
+                need(sprite->GetFrameCount() >= static_cast<DWORD>(want.frames), "too few frames");
                 for (DWORD f = 0; f < sprite->GetFrameCount(); ++f) {
                     sprite->SetFrame(f);
                     Surface* image = sprite->GetCurrentImage();
@@ -182,7 +191,9 @@ inline std::vector<std::string> LintForm(FormTable& table, GraphicsContext* cont
                 break;
         }
     }
-    table.UnloadForm(formId);
+    if (!wasLoaded) {
+        table.UnloadForm(formId);
+    }
     return out;
 }
 
