@@ -329,6 +329,57 @@ TEST_P(MainScreenTest, ADragStartsOnlyWithAMoveLargerThanTheThreshold)
     EXPECT_NE(menus.GetZoomTarget(), MENU_ZOOM_DETAILS);
 }
 
+// The exercises' names as the texts give them.
+std::vector<std::u16string> ModuleNames()
+{
+    const std::vector<uint8_t> bytes = harness::ReadBytes(MINDSPRINT_SOURCE_DIR "/assets/texts/modules.txt");
+    std::vector<std::u16string> names;
+    std::string line;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        if (i == bytes.size() || bytes[i] == '\n') {
+            if (line.rfind("Name=", 0) == 0) {
+                names.push_back(Utf8ToUtf16(line.substr(5).c_str()));
+            }
+            line.clear();
+        } else if (bytes[i] != '\r') {
+            line += static_cast<char>(bytes[i]);
+        }
+    }
+    return names;
+}
+
+TEST_P(MainScreenTest, EveryNameFitsTwoCaptionLinesOfItsCell)
+{
+    const std::vector<std::u16string> names = ModuleNames();
+    ASSERT_EQ(names.size(), 44u);
+    MainScreen m(GetParam());
+    ASSERT_TRUE(m.ok);
+    m.Frame();
+    BitmapFont* font = m.menus.GetCaptionFont();
+    ASSERT_NE(font, nullptr);
+    const GridGeometry& g = m.menus.Grid().geometry;
+    auto width = [font](const WCHAR* text) {
+        int32_t w = 0;
+        font->MeasureText(text, &w);
+        return w;
+    };
+    for (const std::u16string& name : names) {
+        WCHAR one[MENU_CAPTION1_SIZE];
+        WCHAR two[MENU_CAPTION2_SIZE];
+        SplitCaption(
+            name.c_str(),
+            [](const void* f, const WCHAR* t) {
+                int32_t w = 0;
+                static_cast<const BitmapFont*>(f)->MeasureText(t, &w);
+                return w;
+            },
+            font, g.iconWidth, one, two);
+        EXPECT_LE(width(one), g.cellWidth) << Utf16ToUtf8(name.c_str());
+        EXPECT_LE(width(two), g.cellWidth) << Utf16ToUtf8(name.c_str());
+        EXPECT_EQ(std::u16string(one) + (two[0] != 0 ? u" " + std::u16string(two) : u""), name);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, MainScreenTest, ::testing::ValuesIn(SCREENS),
                          [](const ::testing::TestParamInfo<Screen>& paramInfo) {
                              return std::string("variant") + std::to_string(paramInfo.param.variant);
