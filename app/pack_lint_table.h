@@ -20,12 +20,15 @@ enum class PackLintKind : uint8_t {
     ScreenCallback,
     MaskedStrip,   // a Strip whose every frame carries a mask of its own size (drawn through the mask)
     CounterStrip,  // one masked frame; the mask's first row marks a run per glyph from the blank to at least "9"
+    // The exercise grid's viewport, a callback target: as wide as its columns at least, each cell as wide as an
+    // icon of the image list in control `frames`.
+    GridViewport,
 };
 
 struct PackLintControl {
     int32_t control;
     PackLintKind kind;
-    int32_t frames;      // Strip: the fewest frames the code steps through
+    int32_t frames;      // Strip: the fewest frames the code steps through; GridViewport: the icon control
     const WCHAR* order;  // FontStrip: the glyph order the code builds the font with
     // Strip: the frames are picked by time in steps of this many ticks (0: not picked by time).
     uint32_t ticksPerFrame;
@@ -120,6 +123,37 @@ inline constexpr PackLintControl PLAY_COUNTDOWN_CONTROLS[] = {
     {2, PackLintKind::Strip, 14, nullptr, 500},
 };
 
+// Main, the exercise grid: the menus read every one of these controls.
+constexpr uint32_t FORM_MENU_MAIN_BASE = 0x06000350;
+inline constexpr PackLintControl MENU_MAIN_CONTROLS[] = {
+    {0, PackLintKind::ScreenCallback, 0, nullptr, 0},
+    {2, PackLintKind::Strip, 47, nullptr, 500},
+    {3, PackLintKind::Plain, 0, nullptr, 0},
+    {4, PackLintKind::Plain, 0, nullptr, 0},
+    {5, PackLintKind::GridViewport, 2, nullptr, 0},
+    {6, PackLintKind::MaskedStrip, 1, nullptr, 0},
+    {12, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
+    {13, PackLintKind::Sprite, 0, nullptr, 0},
+    {14, PackLintKind::Sprite, 0, nullptr, 0},
+    {15, PackLintKind::Sprite, 0, nullptr, 0},
+    {16, PackLintKind::Plain, 0, nullptr, 0},
+    {17, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
+    {18, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
+    {19, PackLintKind::Sprite, 0, nullptr, 0},
+    {21, PackLintKind::Plain, 0, nullptr, 0},
+    {22, PackLintKind::Plain, 0, nullptr, 0},
+    {26, PackLintKind::Sprite, 0, nullptr, 0},
+    {27, PackLintKind::Sprite, 0, nullptr, 0},
+    {28, PackLintKind::Sprite, 0, nullptr, 0},
+    {29, PackLintKind::Sprite, 0, nullptr, 0},
+    {30, PackLintKind::Sprite, 0, nullptr, 0},
+    {31, PackLintKind::Sprite, 0, nullptr, 0},
+    {32, PackLintKind::Sprite, 0, nullptr, 0},
+    {33, PackLintKind::Sprite, 0, nullptr, 0},
+    {34, PackLintKind::Sprite, 0, nullptr, 0},
+    {35, PackLintKind::Sprite, 0, nullptr, 0},
+};
+
 inline constexpr PackLintForm PACK_LINT_FORMS[] = {
     {FORM_DATA_CHECK, "data check", DATA_CHECK_CONTROLS,
      static_cast<int32_t>(sizeof DATA_CHECK_CONTROLS / sizeof DATA_CHECK_CONTROLS[0])},
@@ -127,4 +161,6 @@ inline constexpr PackLintForm PACK_LINT_FORMS[] = {
      static_cast<int32_t>(sizeof PLAY_SCREEN_CONTROLS / sizeof PLAY_SCREEN_CONTROLS[0])},
     {FORM_PLAY_COUNTDOWN_BASE, "countdown", PLAY_COUNTDOWN_CONTROLS,
      static_cast<int32_t>(sizeof PLAY_COUNTDOWN_CONTROLS / sizeof PLAY_COUNTDOWN_CONTROLS[0])},
+    {FORM_MENU_MAIN_BASE, "menu main", MENU_MAIN_CONTROLS,
+     static_cast<int32_t>(sizeof MENU_MAIN_CONTROLS / sizeof MENU_MAIN_CONTROLS[0])},
 };

@@ -17,6 +17,7 @@
 #include "platform/types.h"
 
 class FormManager;
+class NewMenuController;
 class PlayController;
 struct AnswerTotals;
 
@@ -123,6 +124,7 @@ public:
     // The exercises the play controller is built from; before resource creation only (the game's own by default).
     void SetModuleTable(std::span<const ModuleTableRow> table) { moduleTable = table; }
     PlayController* GetPlayController() const { return playController.get(); }
+    NewMenuController* GetMenus() const { return menus.get(); }
 
     // Sounds. Playing and stopping effects are the one sound seam the tests listen at.
     HRESULT InitSound() { return sound.InitSound(); }
@@ -164,7 +166,7 @@ private:
     ConfigFile configFile;
     int deviceQuirk = 0;
     int mode = APP_MODE_NONE;
-    // The menu controller is owned here once it is built.
+    std::unique_ptr<NewMenuController> menus;
     std::unique_ptr<PlayController> playController;
     std::span<const ModuleTableRow> moduleTable;
     SoundService sound;
