@@ -71,6 +71,9 @@ std::unique_ptr<Tree> tree;
 std::map<uintptr_t, OpenKey> openKeys;
 uintptr_t nextKey = 0x30000;
 int writeCount = 0;
+// While the program is starting, changes stay in memory: a start that fails leaves the file as it was.
+bool holdingWrites = false;
+bool heldChange = false;
 
 bool SameName(const std::u16string& a, const std::u16string& b)
 {
@@ -443,6 +446,10 @@ void Save()
     if (mode != MODE_FILE || !tree) {
         return;
     }
+    if (holdingWrites) {
+        heldChange = true;
+        return;
+    }
     // Under tests only a file a test named may be written.
     if (PlatformIsUnderTest() && !pathFromTest) {
         return;
@@ -665,6 +672,23 @@ LONG RegCloseKey(HKEY key)
         return ERROR_SUCCESS;
     }
     return openKeys.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+void DeviceHoldRegistryWrites(void)
+{
+    holdingWrites = true;
+}
+
+void DeviceReleaseRegistryWrites(void)
+{
+    if (!holdingWrites) {
+        return;
+    }
+    holdingWrites = false;
+    if (heldChange) {
+        heldChange = false;
+        Save();
+    }
 }
 
 // Test hooks.
