@@ -29,8 +29,9 @@ test: deps
 	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 MINDSPRINT_BACKEND=headless \
 		ctest --output-on-failure -j $(JOBS)
 
-# The parsers of outside data (archive, data pack, dictionary, images, font strips) under libFuzzer, each for a
-# bounded time; a finding fails the run and leaves its input in build/fuzz/findings/.
+# The readers of outside data (archive, data pack, dictionary, images, font strips, settings, registry, WAV) under
+# libFuzzer, each for a bounded time from a fresh corpus and the seeds of tests/fuzz/<target>.args; a finding fails
+# the run and leaves its input in build/fuzz/findings/.
 FUZZ_SECONDS ?= 20
 # A fixed seed makes the bounded run repeatable; FUZZ_SEED=0 lets libFuzzer pick one.
 FUZZ_SEED ?= 1
@@ -40,9 +41,11 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	mkdir -p build/fuzz/findings
 	set -e; for f in build/fuzz/tests/fuzz/fuzz_*; do \
-		echo "fuzzing $$(basename $$f) for $(FUZZ_SECONDS) s"; \
+		n=$$(basename $$f); rm -rf build/fuzz/corpus/$$n; mkdir -p build/fuzz/corpus/$$n; \
+		echo "fuzzing $$n for $(FUZZ_SECONDS) s"; \
 		"$$f" -seed=$(FUZZ_SEED) -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -print_final_stats=0 \
-			-artifact_prefix=build/fuzz/findings/ 2>&1 | tail -n 2; \
+			-artifact_prefix=build/fuzz/findings/ build/fuzz/corpus/$$n $$(cat tests/fuzz/$$n.args 2>/dev/null) \
+			2>&1 | tail -n 2; \
 		[ "$${PIPESTATUS[0]}" -eq 0 ] || { echo "$$(basename $$f) found a fault"; exit 1; }; \
 	done
 

@@ -38,7 +38,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     // The run ends in order also when the start failed; the result says so, so that a failed start is not taken
     // for a finished game: an error text was shown, or the resources were never all made.
     const bool startFailed =
-        app->GetErrorText()[0] != 0 || (firstCopy && app->ResourcesCreated() && app->GetMode() == APP_MODE_NONE);
+        app->GetErrorText()[0] != 0 || (firstCopy && app->ResourcesCreated() && !app->StartCompleted());
     if (result >= 0 && startFailed) {
         result = E_FAIL;
     }

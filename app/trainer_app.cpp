@@ -165,6 +165,7 @@ HRESULT TrainerApp::CreateResources(Display*, HINSTANCE)
     LoadProfile(1);
     // Counted as the handheld did, wrapping instead of overflowing on a stored value at the limit.
     profiles.runCounter = static_cast<int32_t>(static_cast<uint32_t>(profiles.runCounter) + 1u);
+    startCompleted = true;
     return 0;
 }
 

@@ -151,6 +151,8 @@ public:
     Statistics& GetStatistics() { return statistics; }
     ProfileStore& GetProfiles() { return profiles; }
     bool ResourcesCreated() const { return resourcesCreated; }
+    // Every part was made and the first profile loaded: the start went through.
+    bool StartCompleted() const { return startCompleted; }
 
 private:
     // Notes on stderr which file kept the program from starting; the game itself shows nothing.
@@ -176,4 +178,5 @@ private:
     std::array<WCHAR, GLYPH_COUNT + 1> glyphTable{};
     // CreateResources does its work once: the frame step calls it again after a display-mode change.
     bool resourcesCreated = false;
+    bool startCompleted = false;
 };
