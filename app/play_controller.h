@@ -277,6 +277,8 @@ public:
     int32_t GetPanelState() const { return panelState; }
     int32_t IsPanelShown() const { return panelShown; }
     int32_t IsHelpOpen() const { return helpOpen; }
+    int32_t GetHelpY() const { return helpY; }
+    int32_t GetHelpTargetY() const { return helpTargetY; }
     int32_t GetPlanKind() const { return planKind; }
     int32_t GetStartedGameIndex() const { return startedGameIndex; }
     int32_t GetRunningTestModule() const { return testRunningModule; }
