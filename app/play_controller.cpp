@@ -288,7 +288,9 @@ int PlayController::StartModule(int32_t gameIndex, int32_t startLevel, uint32_t 
     if (showHelpFirst) {
         if (helpOpen) {
             // The module's form came up over the box: the box goes back to the front.
-            helpBox->Show(1, 1);
+            if (helpBox) {
+                helpBox->Show(1, 1);
+            }
             moreHelpPages = ShowHelpText(GetText(moduleInfo[static_cast<size_t>(gameIndex)]->key.data(), "Help_a"));
         }
         if (forms->OpenForm(CountdownForm()) != 1) {
