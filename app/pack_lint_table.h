@@ -163,6 +163,21 @@ inline constexpr PackLintControl EQUATION_CONTROLS[] = {
     {2, PackLintKind::Plain, 0, nullptr, 0},
 };
 
+// The help box: the slide's target, the font, the two text areas, the four edges and the corners, all with masks.
+constexpr uint32_t FORM_PLAY_HELP_BASE = 0x060000E0;
+inline constexpr PackLintControl PLAY_HELP_CONTROLS[] = {
+    {0, PackLintKind::Plain, 0, nullptr, 0},
+    {1, PackLintKind::Plain, 0, nullptr, 0},
+    {2, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
+    {3, PackLintKind::Callback, 0, nullptr, 0},
+    {4, PackLintKind::Callback, 0, nullptr, 0},
+    {5, PackLintKind::MaskedStrip, 1, nullptr, 0},
+    {6, PackLintKind::MaskedStrip, 1, nullptr, 0},
+    {7, PackLintKind::MaskedStrip, 1, nullptr, 0},
+    {8, PackLintKind::MaskedStrip, 1, nullptr, 0},
+    {9, PackLintKind::MaskedStrip, 4, nullptr, 500},
+};
+
 inline constexpr PackLintForm PACK_LINT_FORMS[] = {
     {FORM_DATA_CHECK, "data check", DATA_CHECK_CONTROLS,
      static_cast<int32_t>(sizeof DATA_CHECK_CONTROLS / sizeof DATA_CHECK_CONTROLS[0])},
@@ -176,4 +191,6 @@ inline constexpr PackLintForm PACK_LINT_FORMS[] = {
      static_cast<int32_t>(sizeof EQUATION_CONTROLS / sizeof EQUATION_CONTROLS[0])},
     {FORM_EQUATION_PICK, "pick equation", EQUATION_CONTROLS,
      static_cast<int32_t>(sizeof EQUATION_CONTROLS / sizeof EQUATION_CONTROLS[0])},
+    {FORM_PLAY_HELP_BASE, "help box", PLAY_HELP_CONTROLS,
+     static_cast<int32_t>(sizeof PLAY_HELP_CONTROLS / sizeof PLAY_HELP_CONTROLS[0])},
 };

@@ -76,6 +76,11 @@ public:
     bool FormVisible(LONG form) const;
     DWORD FormAlpha(LONG form) const;
 
+    // The help box: the page shown, the characters of it typed so far, and its lines (nothing while it is closed).
+    int HelpPage() const;
+    int HelpRevealed() const;
+    std::vector<std::u16string> HelpLines() const;
+
     const std::vector<SoundCall>& Sounds() const;
     void ClearSounds();
     std::vector<uint8_t> SettingsBytes() const;
