@@ -120,6 +120,21 @@ inline constexpr PackLintControl PLAY_COUNTDOWN_CONTROLS[] = {
     {2, PackLintKind::Strip, 14, nullptr, 500},
 };
 
+// The help box: the slide's target, the font, the two text areas, the four edges and the corners, all with masks.
+constexpr uint32_t FORM_PLAY_HELP_BASE = 0x060000E0;
+inline constexpr PackLintControl PLAY_HELP_CONTROLS[] = {
+    {0, PackLintKind::Plain, 0, nullptr, 0},
+    {1, PackLintKind::Plain, 0, nullptr, 0},
+    {2, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
+    {3, PackLintKind::Callback, 0, nullptr, 0},
+    {4, PackLintKind::Callback, 0, nullptr, 0},
+    {5, PackLintKind::MaskedStrip, 1, nullptr, 0},
+    {6, PackLintKind::MaskedStrip, 1, nullptr, 0},
+    {7, PackLintKind::MaskedStrip, 1, nullptr, 0},
+    {8, PackLintKind::MaskedStrip, 1, nullptr, 0},
+    {9, PackLintKind::MaskedStrip, 4, nullptr, 500},
+};
+
 inline constexpr PackLintForm PACK_LINT_FORMS[] = {
     {FORM_DATA_CHECK, "data check", DATA_CHECK_CONTROLS,
      static_cast<int32_t>(sizeof DATA_CHECK_CONTROLS / sizeof DATA_CHECK_CONTROLS[0])},
@@ -127,4 +142,6 @@ inline constexpr PackLintForm PACK_LINT_FORMS[] = {
      static_cast<int32_t>(sizeof PLAY_SCREEN_CONTROLS / sizeof PLAY_SCREEN_CONTROLS[0])},
     {FORM_PLAY_COUNTDOWN_BASE, "countdown", PLAY_COUNTDOWN_CONTROLS,
      static_cast<int32_t>(sizeof PLAY_COUNTDOWN_CONTROLS / sizeof PLAY_COUNTDOWN_CONTROLS[0])},
+    {FORM_PLAY_HELP_BASE, "help box", PLAY_HELP_CONTROLS,
+     static_cast<int32_t>(sizeof PLAY_HELP_CONTROLS / sizeof PLAY_HELP_CONTROLS[0])},
 };

@@ -21,6 +21,7 @@ class GameModule;
 class GlyphStripFont;
 class GraphicsContext;
 class Surface;
+class TextBox;
 class TrainerApp;
 
 // Form id bases; each adds the display variant.
@@ -359,7 +360,8 @@ private:
     std::array<int32_t, MODULE_PLACES> trainingList{};
     std::array<uint32_t, 4> testCounters{};
 
-    // The help box's slide and the module form's fade-in after it.
+    // The help box while it is open, its slide and the module form's fade-in after it.
+    std::unique_ptr<TextBox> helpBox;
     int32_t helpY = 0;
     int32_t helpTargetY = 0;
     int32_t helpSliding = 0;
