@@ -377,8 +377,8 @@ int OnScreenKeyboard::DrawKeyboard(Surface* target, LONG, const ControlRect*)
     DrawBoxFrame(target, s.helpFrame);
     for (int32_t k = 0; k < KEYBOARD_HELP_LINES; ++k) {
         DrawText(target, s.helpFrame.box.left + s.helpFrame.cornerWidth,
-                 s.helpFrame.box.top + s.helpFrame.cornerHeight + k * s.lineHeight, s.help[static_cast<size_t>(k)].data(),
-                 s.font.get(), 0);
+                 s.helpFrame.box.top + s.helpFrame.cornerHeight + k * s.lineHeight,
+                 s.help[static_cast<size_t>(k)].data(), s.font.get(), 0);
     }
     if (s.keyboardPicture != nullptr) {
         target->CopyImage(s.keyArea.left, s.keyArea.top, s.keyboardPicture, nullptr, COPY_TRANSPARENT, nullptr);

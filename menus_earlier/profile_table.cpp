@@ -87,7 +87,8 @@ int ProfileTableScreen::Init(TrainerApp* application, FormManager* formManager, 
     f.top = FramePiece{ControlPicture(forms, formId, PROFILE_HELP_EDGE_HORIZONTAL),
                        RECT{0, 0, boxWidth, horizontal.height}};
     f.bottom = f.top;
-    f.left = FramePiece{ControlPicture(forms, formId, PROFILE_HELP_EDGE_VERTICAL), RECT{0, 0, vertical.width, boxHeight}};
+    f.left =
+        FramePiece{ControlPicture(forms, formId, PROFILE_HELP_EDGE_VERTICAL), RECT{0, 0, vertical.width, boxHeight}};
     f.right = f.left;
     f.topLeft = ControlPicture(forms, formId, PROFILE_HELP_TOP_LEFT);
     f.topRight = ControlPicture(forms, formId, PROFILE_HELP_TOP_RIGHT);

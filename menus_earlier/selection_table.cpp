@@ -265,12 +265,14 @@ void SelectionTable::OnKey(int32_t vk, const KeyList* keys)
         case SELECTION_FOCUS_EXERCISE:
             // An empty list has nothing to move through.
             if (s.count > 0) {
-                SelectModule(up ? (s.exerciseRow <= 0 ? s.count - 1 : s.exerciseRow - 1) : (s.exerciseRow + 1) % s.count);
+                SelectModule(up ? (s.exerciseRow <= 0 ? s.count - 1 : s.exerciseRow - 1)
+                                : (s.exerciseRow + 1) % s.count);
             }
             break;
         case SELECTION_FOCUS_LEVEL:
             if (s.levelCount > 0) {
-                SelectLevel(up ? (s.levelRow <= 0 ? s.levelCount - 1 : s.levelRow - 1) : (s.levelRow + 1) % s.levelCount);
+                SelectLevel(up ? (s.levelRow <= 0 ? s.levelCount - 1 : s.levelRow - 1)
+                               : (s.levelRow + 1) % s.levelCount);
             }
             break;
         default:
@@ -376,8 +378,8 @@ int SelectionTable::DrawTable(Surface* target, LONG, const ControlRect*)
     }
     const int32_t columns[4] = {s.x0, s.x1, s.x2, s.x3};
     for (int k = 0; k < SELECTION_CATEGORIES; ++k) {
-        DrawText(target, (columns[k] + columns[k + 1]) / 2, s.table.top + 2, s.columnTitles[static_cast<size_t>(k)].data(),
-                 bright, TEXT_CENTER);
+        DrawText(target, (columns[k] + columns[k + 1]) / 2, s.table.top + 2,
+                 s.columnTitles[static_cast<size_t>(k)].data(), bright, TEXT_CENTER);
     }
     CopyKeyed(target, s.table.left, s.table.top + s.lineHeight + 8, s.headerRule);
     const int32_t y0 = s.table.top + s.lineHeight + s.rowGap + 8;

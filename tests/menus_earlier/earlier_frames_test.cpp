@@ -16,9 +16,8 @@ struct VariantDevice {
     const char* profile;
     int variant;
 };
-constexpr VariantDevice VARIANT_DEVICES[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1},
-                                             {"pocketpc-320x240", 2}, {"pocketpc-320x320", 3},
-                                             {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+constexpr VariantDevice VARIANT_DEVICES[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
+                                             {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
 
 std::string FramePath(int variant, const std::string& name)
 {
@@ -93,13 +92,15 @@ TEST_P(EarlierFramesTest, TheTutorialsFirstExerciseIsShownBehindItsText)
     host.Step(60);
     EXPECT_TRUE(host.SaveScreen(FramePath(v, "tutorial-0")));
     // Through the pages of the welcome to step 1.
-    host.StepUntil([&] {
-        if (host.Menu().GetTutorialStep() >= 2) {
-            return true;
-        }
-        host.Key('X');
-        return false;
-    }, 10);
+    host.StepUntil(
+        [&] {
+            if (host.Menu().GetTutorialStep() >= 2) {
+                return true;
+            }
+            host.Key('X');
+            return false;
+        },
+        10);
     host.Step(60);
     EXPECT_TRUE(host.SaveScreen(FramePath(v, "tutorial-1")));
 }

@@ -227,8 +227,7 @@ TEST_P(RecordSeriesResultTest, TheHistoryGrowsOncePerDay)
             // The oldest entry left: entry 2 moved to 1.
             EXPECT_EQ(out[RecordAt(0) + LEGACY_HISTORY_OFFSET + 1], b[RecordAt(0) + LEGACY_HISTORY_OFFSET + 2]);
         }
-        EXPECT_EQ(std::u16string(host.App()->GetText("MENU_MAIN", "HelpString_30")).find(u"29") !=
-                      std::u16string::npos,
+        EXPECT_EQ(std::u16string(host.App()->GetText("MENU_MAIN", "HelpString_30")).find(u"29") != std::u16string::npos,
                   true);
     } else {
         EXPECT_TRUE(std::memcmp(out.data() + RecordAt(0) + LEGACY_HISTORY_OFFSET,

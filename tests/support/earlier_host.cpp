@@ -270,6 +270,8 @@ void EarlierHost::StartPlan(int trainingList, int gameIndex, int n)
 {
     calls.push_back(HostCall{"StartPlan", trainingList, gameIndex, n});
     if (!realPlay) {
+        // Play is only pretended: the menus see no frame until the test ends it.
+        EnterPlay();
         return;
     }
     LoadProfile(1);
@@ -281,6 +283,7 @@ void EarlierHost::StartTest(int adaptive, int warmUps)
 {
     calls.push_back(HostCall{"StartTest", adaptive, warmUps, 0});
     if (!realPlay) {
+        EnterPlay();
         return;
     }
     LoadProfile(1);
@@ -313,8 +316,8 @@ void EarlierHost::GetGameResult(uint32_t* correct, int32_t* answers, uint32_t* p
     *best = gameResult->best;
 }
 
-int EarlierHost::GetModuleSummary(WCHAR* name, WCHAR* timeText, uint32_t* correct, int32_t* answers,
-                                  uint32_t* percent, uint32_t* best)
+int EarlierHost::GetModuleSummary(WCHAR* name, WCHAR* timeText, uint32_t* correct, int32_t* answers, uint32_t* percent,
+                                  uint32_t* best)
 {
     if (!gameResult) {
         return app->GetModuleSummary(name, timeText, correct, answers, percent, best);
