@@ -61,7 +61,13 @@ inline constexpr PackLintControl DATA_CHECK_CONTROLS[] = {
     {10, PackLintKind::Strip, 15, nullptr, 0},
 };
 
+#include "app/pack_lint_equations.h"
+
 inline constexpr PackLintForm PACK_LINT_FORMS[] = {
     {FORM_DATA_CHECK, "data check", DATA_CHECK_CONTROLS,
      static_cast<int32_t>(sizeof DATA_CHECK_CONTROLS / sizeof DATA_CHECK_CONTROLS[0])},
+    {FORM_FOUR_NUMBERS, "four numbers", FOUR_NUMBERS_CONTROLS, PACK_LINT_COUNT(FOUR_NUMBERS_CONTROLS)},
+    {FORM_DRIFTING_NUMBERS, "drifting numbers", DRIFTING_NUMBERS_CONTROLS, PACK_LINT_COUNT(DRIFTING_NUMBERS_CONTROLS)},
+    {FORM_COLOURED_NUMBERS, "coloured numbers", COLOURED_NUMBERS_CONTROLS, PACK_LINT_COUNT(COLOURED_NUMBERS_CONTROLS)},
+    {FORM_LIT_BOXES, "lit boxes", LIT_BOXES_CONTROLS, PACK_LINT_COUNT(LIT_BOXES_CONTROLS)},
 };
