@@ -4,6 +4,7 @@
 
 #include "modules/coloured_numbers_calculation_module.h"
 #include "modules/equation_maker_module.h"
+#include "modules/equation_modules.h"
 #include "modules/flashing_numbers_module.h"
 #include "modules/game_module.h"
 #include "modules/high_and_low_module.h"
@@ -20,9 +21,9 @@ GameModule* MakePlaceholderModule(PlayController* controller, uint32_t formId, c
 namespace {
 
 constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
-    {"Calculate", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
-    {"PickASymbol", CATEGORY_CALCULATION, 0x0D0, MakePlaceholderModule},
-    {"PickANumber", CATEGORY_CALCULATION, 0x0D0, MakePlaceholderModule},
+    {"Calculate", CATEGORY_CALCULATION, 0x090, MakeModule<CalculateModule>},
+    {"PickASymbol", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbolModule>},
+    {"PickANumber", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickANumberModule>},
     {"PictureMath", CATEGORY_CALCULATION, 0x210, MakePlaceholderModule},
     {"MovingNumbers", CATEGORY_CALCULATION, 0x0F0, MakeModule<MovingNumbersModule>},
     {"FlashingNumbers", CATEGORY_CALCULATION, 0x090, MakeModule<FlashingNumbersModule>},
@@ -33,7 +34,7 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"ThreeNumbers", CATEGORY_CALCULATION, 0x090, MakeModule<ThreeNumbersModule>},
     {"EquationMaker", CATEGORY_CALCULATION, 0x090, MakeModule<EquationMakerModule>},
     {"NumberTree", CATEGORY_CALCULATION, 0x110, MakePlaceholderModule},
-    {"PickASymbol2", CATEGORY_CALCULATION, 0x0D0, MakePlaceholderModule},
+    {"PickASymbol2", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbol2Module>},
     {"InDaHouse", CATEGORY_CALCULATION, 0x250, MakePlaceholderModule},
     {"NumberChange", CATEGORY_MEMORY, 0x090, MakePlaceholderModule},
     {"NewNumber", CATEGORY_MEMORY, 0x0F0, MakePlaceholderModule},

@@ -16,6 +16,10 @@ enum class PackLintKind : uint8_t {
     FontStrip,  // a marker-row font strip in its first frame, built with `order` (null: the default order)
     Plain,      // a rectangle without content: text targets, hit areas
     Callback,   // a draw-callback target: found by index, so its id must equal its record index
+    // A draw-callback target over the whole screen: one pixel smaller than the screen, as the code widens it.
+    ScreenCallback,
+    MaskedStrip,   // a Strip whose every frame carries a mask of its own size (drawn through the mask)
+    CounterStrip,  // one masked frame; the mask's first row marks a run per glyph from the blank to at least "9"
 };
 
 struct PackLintControl {
@@ -25,6 +29,8 @@ struct PackLintControl {
     const WCHAR* order;  // FontStrip: the glyph order the code builds the font with
     // Strip: the frames are picked by time in steps of this many ticks (0: not picked by time).
     uint32_t ticksPerFrame;
+    // Plain: its size is at most the frames of this control's sprite (-1: no bound).
+    int32_t sizeWithin = -1;
 };
 
 struct PackLintForm {
@@ -61,6 +67,58 @@ inline constexpr PackLintControl DATA_CHECK_CONTROLS[] = {
     {10, PackLintKind::Strip, 15, nullptr, 0},
 };
 
+// The game screen: backdrop fill, play area, panel, buttons, signs, lamps, counter, answers, pressed looks, badges.
+constexpr uint32_t FORM_PLAY_SCREEN_BASE = 0x06000070;
+inline constexpr PackLintControl PLAY_SCREEN_CONTROLS[] = {
+    {0, PackLintKind::ScreenCallback, 0, nullptr, 0},
+    {6, PackLintKind::Plain, 0, nullptr, 0},
+    {9, PackLintKind::Sprite, 0, nullptr, 0},
+    {10, PackLintKind::Plain, 0, nullptr, 0},
+    {14, PackLintKind::Sprite, 0, nullptr, 0},
+    {15, PackLintKind::Sprite, 0, nullptr, 0},
+    {16, PackLintKind::Plain, 0, nullptr, 0},
+    {17, PackLintKind::Sprite, 0, nullptr, 0},
+    {18, PackLintKind::Sprite, 0, nullptr, 0},
+    {19, PackLintKind::Plain, 0, nullptr, 0},
+    {20, PackLintKind::Sprite, 0, nullptr, 0},
+    {21, PackLintKind::Sprite, 0, nullptr, 0},
+    {23, PackLintKind::Plain, 0, nullptr, 0},
+    {25, PackLintKind::Plain, 0, nullptr, 0},
+    {26, PackLintKind::Sprite, 0, nullptr, 0},
+    {27, PackLintKind::Callback, 0, nullptr, 0},
+    {28, PackLintKind::Plain, 0, nullptr, 0},
+    {29, PackLintKind::Plain, 0, nullptr, 0},
+    {31, PackLintKind::Plain, 0, nullptr, 0},
+    {32, PackLintKind::Plain, 0, nullptr, 0},
+    {34, PackLintKind::Plain, 0, nullptr, 0},
+    {35, PackLintKind::Plain, 0, nullptr, 0},
+    {37, PackLintKind::Plain, 0, nullptr, 0},
+    {38, PackLintKind::Plain, 0, nullptr, 0},
+    {53, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
+    {56, PackLintKind::MaskedStrip, 2, nullptr, 500},
+    {57, PackLintKind::Plain, 0, nullptr, 0},
+    {58, PackLintKind::Plain, 0, nullptr, 0},
+    {59, PackLintKind::Plain, 0, nullptr, 0},
+    {60, PackLintKind::Plain, 0, nullptr, 0, 56},
+    {61, PackLintKind::Sprite, 0, nullptr, 0},
+    {62, PackLintKind::Sprite, 0, nullptr, 0},
+    {63, PackLintKind::Plain, 0, nullptr, 0},
+    {64, PackLintKind::Sprite, 0, nullptr, 0},
+    {65, PackLintKind::Sprite, 0, nullptr, 0},
+    {66, PackLintKind::Sprite, 0, nullptr, 0},
+    {67, PackLintKind::Sprite, 0, nullptr, 0},
+    {69, PackLintKind::CounterStrip, 0, nullptr, 0},
+    {70, PackLintKind::Sprite, 0, nullptr, 0},
+    {71, PackLintKind::Sprite, 0, nullptr, 0},
+};
+
+// The countdown: the digits one, two and three, each stepped through by frame.
+constexpr uint32_t FORM_PLAY_COUNTDOWN_BASE = 0x06000340;
+inline constexpr PackLintControl PLAY_COUNTDOWN_CONTROLS[] = {
+    {0, PackLintKind::Strip, 14, nullptr, 500},
+    {1, PackLintKind::Strip, 14, nullptr, 500},
+    {2, PackLintKind::Strip, 14, nullptr, 500},
+};
 #include "app/pack_lint_equations.h"
 
 inline constexpr PackLintForm PACK_LINT_FORMS[] = {
@@ -70,4 +128,8 @@ inline constexpr PackLintForm PACK_LINT_FORMS[] = {
     {FORM_DRIFTING_NUMBERS, "drifting numbers", DRIFTING_NUMBERS_CONTROLS, PACK_LINT_COUNT(DRIFTING_NUMBERS_CONTROLS)},
     {FORM_COLOURED_NUMBERS, "coloured numbers", COLOURED_NUMBERS_CONTROLS, PACK_LINT_COUNT(COLOURED_NUMBERS_CONTROLS)},
     {FORM_LIT_BOXES, "lit boxes", LIT_BOXES_CONTROLS, PACK_LINT_COUNT(LIT_BOXES_CONTROLS)},
+    {FORM_PLAY_SCREEN_BASE, "game screen", PLAY_SCREEN_CONTROLS,
+     static_cast<int32_t>(sizeof PLAY_SCREEN_CONTROLS / sizeof PLAY_SCREEN_CONTROLS[0])},
+    {FORM_PLAY_COUNTDOWN_BASE, "countdown", PLAY_COUNTDOWN_CONTROLS,
+     static_cast<int32_t>(sizeof PLAY_COUNTDOWN_CONTROLS / sizeof PLAY_COUNTDOWN_CONTROLS[0])},
 };

@@ -199,22 +199,26 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into)
         const std::string where = fileName + ":" + std::to_string(number) + ": ";
         auto fail = [&](const std::string& message) { into->errors.push_back(where + message); };
 
-        if (w[0] == "font" || w[0] == "glyphs") {
+        if (w[0] == "font" || w[0] == "glyphs" || w[0] == "counter") {
             block = Block::None;
             Font font;
             font.glyphFrames = w[0] == "glyphs";
+            font.counterStrip = w[0] == "counter";
+            // A counter strip has no order of its own: its glyphs run from the blank to "9".
+            const size_t options = font.counterStrip ? 5 : 6;
             long long size = 0;
-            if (w.size() < 6 || !ParseId(w[2], &font.base) || !ParseNumber(w[4], &size) || size < 4 || size > 200) {
-                fail("expected: " + w[0] +
-                     " <name> <base id> <font file> <pixel size> <order> [ink RRGGBB] [outline RRGGBB]");
+            if (w.size() < options || !ParseId(w[2], &font.base) || !ParseNumber(w[4], &size) || size < 4 ||
+                size > 200) {
+                fail("expected: " + w[0] + " <name> <base id> <font file> <pixel size>" +
+                     (font.counterStrip ? "" : " <order>") + " [ink RRGGBB] [outline RRGGBB]");
                 continue;
             }
             font.name = w[1];
             font.file = resolve(w[3]);
             font.size = static_cast<int>(size);
-            font.order = w[5];
+            font.order = font.counterStrip ? std::string(COUNTER_STRIP_ORDER) : w[5];
             bool ok = true;
-            for (size_t i = 6; i < w.size(); i += 2) {
+            for (size_t i = options; i < w.size(); i += 2) {
                 uint32_t colour = 0;
                 if (i + 1 >= w.size() || !ParseColour(w[i + 1], &colour) || (w[i] != "ink" && w[i] != "outline")) {
                     fail("unknown font option '" + w[i] + "'");
@@ -480,6 +484,33 @@ bool CutGlyphFrames(const std::vector<uint32_t>& strip, int width, int height, c
     return true;
 }
 
+bool MakeCounterStrip(const std::vector<uint32_t>& strip, int width, int height, std::vector<uint32_t>* colour,
+                      std::vector<uint32_t>* mask, int* outHeight)
+{
+    constexpr uint32_t kMagenta = 0xFF00FF;
+    constexpr uint32_t kWhite = 0xFFFFFF;
+    if (width < 1 || height < 2 || strip.size() != static_cast<size_t>(width) * height) {
+        return false;
+    }
+    // One blank row below the glyphs: the counter copies rows 1 to height - 2.
+    *outHeight = height + 1;
+    colour->assign(static_cast<size_t>(width) * *outHeight, kMagenta);
+    mask->assign(static_cast<size_t>(width) * *outHeight, 0);
+    for (int x = 0; x < width; ++x) {
+        (*mask)[static_cast<size_t>(x)] = strip[static_cast<size_t>(x)] == kWhite ? kWhite : 0;
+    }
+    for (int y = 1; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = strip[static_cast<size_t>(y) * width + x];
+            if (pixel != kMagenta) {
+                (*colour)[static_cast<size_t>(y) * width + x] = pixel;
+                (*mask)[static_cast<size_t>(y) * width + x] = kWhite;
+            }
+        }
+    }
+    return true;
+}
+
 std::string EmitPackSource(const Sources& sources, std::string (*framePath)(const std::string&, int, int))
 {
     std::ostringstream out;
@@ -491,7 +522,12 @@ std::string EmitPackSource(const Sources& sources, std::string (*framePath)(cons
             out << "\nsprite " << font.name << "." << v << " " << id << "\n  mode once\n  ticks 500\n";
             const size_t frames = font.glyphFrames ? GlyphCount(font.order) : 1;
             for (size_t f = 0; f < frames; ++f) {
-                out << "  frame " << framePath(font.name, v, static_cast<int>(f)) << "\n";
+                const std::string png = framePath(font.name, v, static_cast<int>(f));
+                out << "  frame " << png;
+                if (font.counterStrip) {
+                    out << " mask " << png.substr(0, png.size() - 4) << "-mask.png";
+                }
+                out << "\n";
             }
         }
     }

@@ -82,6 +82,9 @@ struct Font {
     uint32_t outlineColour = 0;
     // A glyph strip for glyph texts: one frame per character instead of one marker-row strip.
     bool glyphFrames = false;
+    // A counter strip: the characters from the blank to "9" in one frame with a mask whose first row marks the
+    // glyphs, and a blank last row.
+    bool counterStrip = false;
     int PixelSizeOn(int variant) const;
 };
 
@@ -91,6 +94,15 @@ struct Font {
 // the runs do not match the order.
 bool CutGlyphFrames(const std::vector<uint32_t>& strip, int width, int height, const std::u32string& order,
                     uint32_t ink, int* frameWidth, int* frameHeight, std::vector<std::vector<uint32_t>>* frames);
+
+// The characters of a counter strip: codes 32 (the blank) to 57 ("9").
+constexpr const char* COUNTER_STRIP_ORDER = " !\"#$%&'()*+,-./0123456789";
+
+// Turns a marker-row strip (0xRRGGBB) into a counter strip's frame and mask: the mask's row 0 is white over each
+// marker run and black between, the glyphs keep their rows with a white mask over their ink, and a blank row is
+// added below. False for a strip of the wrong size.
+bool MakeCounterStrip(const std::vector<uint32_t>& strip, int width, int height, std::vector<uint32_t>* colour,
+                      std::vector<uint32_t>* mask, int* outHeight);
 
 struct Sources {
     std::vector<Form> forms;

@@ -111,6 +111,18 @@ bool RenderFont(const layout::Font& font, const std::string& out, std::string* e
             *error = "font " + font.name + ": " + *error;
             return false;
         }
+        if (font.counterStrip) {
+            std::vector<uint32_t> colour, mask;
+            int height = 0;
+            const std::string png = out + "/" + FramePath(font.name, v, 0);
+            if (!layout::MakeCounterStrip(strip.pixels, strip.width, strip.height, &colour, &mask, &height) ||
+                !fontstrip::WritePng(png, strip.width, height, colour, *error) ||
+                !fontstrip::WritePng(png.substr(0, png.size() - 4) + "-mask.png", strip.width, height, mask, *error)) {
+                *error = "counter " + font.name + ": " + *error;
+                return false;
+            }
+            continue;
+        }
         if (!font.glyphFrames) {
             if (!fontstrip::WritePng(out + "/" + FramePath(font.name, v, 0), strip.width, strip.height, strip.pixels,
                                      *error)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/glyph_strip_font.h"
 #include "app/pack_lint_table.h"
 #include "forms/form_table.h"
 #include "forms/resource_pack.h"
@@ -114,6 +115,33 @@ protected:
         }
     }
 
+    // A counter strip as the question counter reads it: a run per glyph from the blank to "9" in the mask's first
+    // row, every glyph but the blank inked inside rows 1 to height - 2, and nothing in the last row.
+    void ExpectCounterStrip(Surface* image, Surface* mask)
+    {
+        GlyphStripFont font;
+        ASSERT_EQ(font.Build(image, mask), 1);
+        for (int code = 32; code <= 57; ++code) {
+            SCOPED_TRACE("code " + std::to_string(code));
+            const GlyphSpan& span = font.GetSpan(code);
+            ASSERT_GT(span.width, 1);
+            bool ink = false;
+            for (int x = span.x; x < span.x + span.width - 1; ++x) {
+                for (int y = 1; y < mask->GetHeight() - 1; ++y) {
+                    COLORREF c = 0;
+                    ASSERT_EQ(mask->ReadPixel(x, y, &c), 0);
+                    ink = ink || c != 0;
+                }
+            }
+            EXPECT_EQ(ink, code != 32);
+        }
+        for (int x = 0; x < mask->GetWidth(); ++x) {
+            COLORREF c = 1;
+            ASSERT_EQ(mask->ReadPixel(x, mask->GetHeight() - 1, &c), 0);
+            ASSERT_EQ(c, 0u) << "the last row stays blank, at " << x;
+        }
+    }
+
     std::unique_ptr<GraphicsContext> context;
     ResourcePack pack;
     SpriteBank bank;
@@ -187,6 +215,41 @@ TEST_F(BuiltPackTest, EveryControlTheCodeTouchesHasTheKindItExpects)
                         ExpectFontBuilds(content->sprite->GetCurrentImage(), order, length);
                         break;
                     }
+                    case PackLintKind::ScreenCallback:
+                        EXPECT_TRUE(content == nullptr || content->IsEmpty());
+                        EXPECT_EQ(rect.x, 0);
+                        EXPECT_EQ(rect.y, 0);
+                        EXPECT_EQ(rect.width, screen.width - 1);
+                        EXPECT_EQ(rect.height, screen.height - 1);
+                        break;
+                    case PackLintKind::MaskedStrip: {
+                        ASSERT_TRUE(hasSprite);
+                        Sprite* sprite = content->sprite;
+                        ASSERT_GE(sprite->GetFrameCount(), static_cast<DWORD>(want.frames));
+                        if (want.ticksPerFrame != 0) {
+                            EXPECT_EQ(sprite->GetTicksPerFrame(), want.ticksPerFrame);
+                        }
+                        for (DWORD f = 0; f < sprite->GetFrameCount(); ++f) {
+                            sprite->SetFrame(f);
+                            Surface* image = sprite->GetCurrentImage();
+                            Surface* mask = sprite->GetCurrentMask();
+                            ASSERT_NE(image, nullptr) << "frame " << f;
+                            ASSERT_NE(mask, nullptr) << "frame " << f << " needs a mask";
+                            EXPECT_EQ(mask->GetWidth(), image->GetWidth());
+                            EXPECT_EQ(mask->GetHeight(), image->GetHeight());
+                        }
+                        sprite->SetFrame(0);
+                        break;
+                    }
+                    case PackLintKind::CounterStrip: {
+                        ASSERT_TRUE(hasSprite);
+                        Surface* image = content->sprite->GetCurrentImage();
+                        Surface* mask = content->sprite->GetCurrentMask();
+                        ASSERT_NE(image, nullptr);
+                        ASSERT_NE(mask, nullptr) << "the counter copies through its mask";
+                        ExpectCounterStrip(image, mask);
+                        break;
+                    }
                     case PackLintKind::Plain:
                     case PackLintKind::Callback:
                         EXPECT_TRUE(content == nullptr || content->IsEmpty());
@@ -194,6 +257,12 @@ TEST_F(BuiltPackTest, EveryControlTheCodeTouchesHasTheKindItExpects)
                         EXPECT_GT(rect.height, 0);
                         EXPECT_LE(rect.x + rect.width, screen.width);
                         EXPECT_LE(rect.y + rect.height, screen.height);
+                        if (want.sizeWithin >= 0) {
+                            const ControlContent* bound = table.GetControlContent(formId, want.sizeWithin);
+                            ASSERT_TRUE(bound != nullptr && bound->sprite != nullptr);
+                            EXPECT_LE(rect.width, bound->sprite->GetCurrentImage()->GetWidth());
+                            EXPECT_LE(rect.height, bound->sprite->GetCurrentImage()->GetHeight());
+                        }
                         break;
                 }
             }
@@ -263,6 +332,12 @@ TEST_F(BuiltPackTest, EveryFontAndGlyphStripHoldsItsOrder)
             SCOPED_TRACE("font " + font.name + ", variant " + std::to_string(screen.variant));
             Sprite* sprite = nullptr;
             ASSERT_EQ(bank.LoadSprite(&pack, layout::VariantId(font.base, screen.variant), 0, &sprite, 0), 0);
+            if (font.counterStrip) {
+                // A counter strip: the question counter's own font, read through its mask.
+                ASSERT_EQ(sprite->GetFrameCount(), 1u);
+                ExpectCounterStrip(sprite->GetCurrentImage(), sprite->GetCurrentMask());
+                continue;
+            }
             if (font.glyphFrames) {
                 // A glyph strip: one frame per character, the last column of each magenta.
                 ASSERT_EQ(sprite->GetFrameCount(), order.size());

@@ -214,3 +214,46 @@ TEST(LayoutGlyphsTest, AStripCutsIntoFramesOfOneSize)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CounterStripTest, MarksTheGlyphRunsInTheMaskAndAddsABlankRow)
+{
+    constexpr uint32_t M = 0xFF00FF;
+    constexpr uint32_t W = 0xFFFFFF;
+    constexpr uint32_t I = 0xFFD23F;
+    // Two glyphs of two columns, each followed by an empty column: markers in row 0, ink below.
+    const std::vector<uint32_t> strip = {
+        W, W, M, W, W, M,  //
+        M, I, M, I, M, M,  //
+        I, M, M, I, I, M,  //
+    };
+    std::vector<uint32_t> colour, mask;
+    int height = 0;
+    ASSERT_TRUE(layout::MakeCounterStrip(strip, 6, 3, &colour, &mask, &height));
+    EXPECT_EQ(height, 4);
+    const std::vector<uint32_t> expectedMask = {
+        W, W, 0, W, W, 0,  //
+        0, W, 0, W, 0, 0,  //
+        W, 0, 0, W, W, 0,  //
+        0, 0, 0, 0, 0, 0,  //
+    };
+    EXPECT_EQ(mask, expectedMask);
+    EXPECT_EQ(colour[6 + 1], I);
+    EXPECT_EQ(colour[0], M) << "the marker row holds no ink";
+    EXPECT_EQ(colour[18], M) << "the added row is blank";
+    EXPECT_FALSE(layout::MakeCounterStrip(strip, 6, 2, &colour, &mask, &height)) << "a strip of the wrong size";
+}
+
+TEST(CounterStripTest, ALayoutNamesOneWithoutAnOrder)
+{
+    layout::Sources sources;
+    layout::Parse("t.layout", "counter c 0x01000400 /x.ttf 12 ink FFD23F\ncounter d 0x01000410\n", &sources);
+    ASSERT_EQ(sources.fonts.size(), 1u);
+    EXPECT_TRUE(sources.fonts[0].counterStrip);
+    EXPECT_EQ(sources.fonts[0].order, " !\"#$%&'()*+,-./0123456789");
+    EXPECT_EQ(sources.fonts[0].ink, 0xFFD23Fu);
+    ASSERT_EQ(sources.errors.size(), 1u) << "the second line lacks its font";
+}
+
+}  // namespace
