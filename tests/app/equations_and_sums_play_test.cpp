@@ -4,6 +4,8 @@
 // rules and taps or keys it.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/level_table.h"
+#include "app/pack_lint_table.h"
 #include "app/play_controller.h"
 #include "app/trainer_app.h"
 #include "forms/control_widget.h"
@@ -23,6 +26,7 @@
 #include "platform/crt.h"
 #include "platform/device/testing.h"
 #include "platform/window.h"
+#include "tests/support/harness.h"
 #include "tests/support/play_game.h"
 
 namespace {
@@ -736,5 +740,198 @@ TEST_P(EquationsAndSumsPlayTest, EveryOfferedLevelAsksOnlyValidQuestions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Exercises, EquationsAndSumsPlayTest, ::testing::ValuesIn(EXERCISES), CaseName);
+
+// The module forms of these exercises with no controls at all: every exercise still builds its questions, draws
+// and takes answers to the end of a series, and the pack lint would refuse such a pack.
+TEST(EquationsAndSumsBadPackTest, ExercisesOnFormsWithoutControlsPlayASeries)
+{
+    const std::set<uint32_t> offsets = {0x090, 0x0A0, 0x0F0, 0x100, 0x150};
+    auto emptied = [&](uint32_t id) {
+        return id >= MODULE_FORM_BASE && offsets.count((id - MODULE_FORM_BASE) & ~0xFu) != 0;
+    };
+    for (const ExerciseCase& c : EXERCISES) {
+        SCOPED_TRACE(c.name);
+        harness::PlayGameOptions options;
+        options.prepare = [&](const harness::TempFolder& folder) {
+            const std::string pack = folder.File("MindSprint.dat");
+            ASSERT_TRUE(harness::RewritePack(harness::BuiltDataFile("MindSprint.dat"), pack + ".new", nullptr,
+                                             [&](uint32_t id, std::vector<harness::PackControl>& controls) {
+                                                 if (emptied(id)) {
+                                                     controls.clear();
+                                                 }
+                                             }));
+            ASSERT_EQ(rename((pack + ".new").c_str(), pack.c_str()), 0);
+        };
+        harness::PlayGame game(options);
+        ASSERT_TRUE(game.Ready());
+        PlayController& host = game.Controller();
+        // The lint names controls these forms no longer have.
+        FormTable* table = game.Forms().GetTable();
+        for (const PackLintForm& form : PACK_LINT_FORMS) {
+            if (!emptied(form.base) || form.controlCount == 0) {
+                continue;
+            }
+            ASSERT_EQ(table->LoadForm(static_cast<LONG>(form.base + 1)), 0);
+            EXPECT_LT(table->FindControl(table->FindForm(static_cast<LONG>(form.base + 1)), form.controls[0].control),
+                      0)
+                << form.name;
+            table->UnloadForm(static_cast<LONG>(form.base + 1));
+        }
+        int n = -1;
+        for (int k = 0; k < 10 && n < 0; ++k) {
+            if (host.GetNthAvailableLevel(c.gameIndex, k) == c.levels.back()) {
+                n = k;
+            }
+        }
+        ASSERT_GE(n, 0);
+        game.App().StartPlan(0, c.gameIndex, n);
+        ASSERT_EQ(game.App().GetMode(), APP_MODE_PLAY);
+        GameModule* module = host.GetModule(c.gameIndex);
+        for (int q = 0; q < 10; ++q) {
+            ASSERT_TRUE(game.StepUntil([&] { return module->GetState() == MODULE_STATE_ASKING; }, 600)) << q;
+            // EquationMaker takes two presses; the others one.
+            game.Key(ANSWER_KEYS[static_cast<size_t>(q % 4)]);
+            game.Step();
+            if (module->GetState() == MODULE_STATE_ASKING) {
+                game.Key(VK_UP);
+                game.Step();
+            }
+            ASSERT_EQ(module->GetState(), MODULE_STATE_ANSWERED) << q;
+        }
+        EXPECT_TRUE(game.StepUntil([&] { return game.App().GetMode() != APP_MODE_PLAY; }, 200));
+    }
+}
+
+struct Screen {
+    const char* profile;
+    int variant;
+};
+const Screen SCREENS[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
+                          {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+
+bool Inside(const ControlRect& r, const ControlRect& area)
+{
+    return r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
+           r.y + r.height <= area.y + area.height;
+}
+
+std::string FramePath(const std::string& name)
+{
+    return std::string(MINDSPRINT_BINARY_DIR) + "/frames/" + name + ".png";
+}
+
+// The controls that show each exercise's question.
+std::vector<LONG> QuestionControls(int32_t gameIndex)
+{
+    switch (gameIndex) {
+        case GAME_THREE:
+        case GAME_MAKER:
+        case GAME_FLASHING:
+            return {2};
+        case GAME_HIGH_LOW:
+            return {3, 4, 5, 6, 7};
+        case GAME_MOVING:
+            return {3, 12, 13};
+        case GAME_COLOURED:
+            return {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+        default:
+            return {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    }
+}
+
+class EquationsAndSumsScreenTest : public ::testing::TestWithParam<Screen> {};
+
+// Each exercise's question on the display variant, drawn by the real display and saved as PNG (FlashingNumbers
+// also mid-flash); what it shows lies in the play area and below the assignment panel's band.
+TEST_P(EquationsAndSumsScreenTest, QuestionsDrawInsideThePlayArea)
+{
+    const Screen& screen = GetParam();
+    for (const ExerciseCase& c : EXERCISES) {
+        SCOPED_TRACE(c.name);
+        ExercisePlay play(screen.profile);
+        ASSERT_TRUE(play.Game().Ready());
+        ASSERT_TRUE(play.Start(c.gameIndex, c.levels.back(), 4242));
+        ASSERT_EQ(play.Form(), static_cast<LONG>(MODULE_FORM_BASE + GetModuleTable()[c.gameIndex].formOffset +
+                                                 static_cast<uint32_t>(screen.variant)));
+        const std::string stem = std::string(c.name) + "-variant" + std::to_string(screen.variant);
+        if (c.gameIndex == GAME_FLASHING) {
+            ASSERT_TRUE(play.Game().StepUntil([&] { return !play.Text(2).empty(); }, 200));
+            play.Game().Step(5);
+            EXPECT_TRUE(harness::SaveFrameBufferPng(FramePath(stem + "-flash")));
+            EXPECT_TRUE(Inside(play.Game().Rect(2, play.Form()), play.Game().Rect(PLAY_AREA)));
+        }
+        ASSERT_TRUE(play.StepToQuestion(600));
+        // Let the panel settle (or hold, for the exercises that keep it in) before the picture is taken.
+        play.Game().Step(20);
+        EXPECT_TRUE(harness::SaveFrameBufferPng(FramePath(stem)));
+        const ControlRect area = play.Game().Rect(PLAY_AREA);
+        const int32_t panelBottom = area.y + play.Host().GetPanelHeight();
+        for (LONG control : QuestionControls(c.gameIndex)) {
+            if (!play.Game().Visible(control, play.Form())) {
+                continue;
+            }
+            const ControlRect r = play.Game().Rect(control, play.Form());
+            EXPECT_TRUE(Inside(r, area)) << "control " << control;
+            if (c.gameIndex != GAME_MOVING) {
+                EXPECT_GE(r.y, panelBottom) << "control " << control;
+            }
+        }
+        if (c.gameIndex == GAME_COLOURED) {
+            // The scatter area lies wholly below the panel's fully-in place, as the panel stays in.
+            const ControlRect scatter = play.Game().Rect(5, play.Form());
+            EXPECT_TRUE(Inside(scatter, area));
+            EXPECT_GE(scatter.y, panelBottom);
+        }
+        if (c.gameIndex == GAME_MOVING) {
+            // The layout rectangle: inside the area, below the panel, wide enough for the row of the widest parts.
+            const ControlRect layout = play.Game().Rect(2, play.Form());
+            EXPECT_TRUE(Inside(layout, area));
+            EXPECT_GT(layout.y, panelBottom);
+            const int32_t w3 = play.Game().Rect(3, play.Form()).width;
+            const int32_t w12 = play.Game().Rect(12, play.Form()).width;
+            const int32_t w13 = play.Game().Rect(13, play.Form()).width;
+            EXPECT_GE(layout.width, 2 * w12 + w13 + w3 + 2 * (w3 + w12 / 2 + 6));
+        }
+    }
+}
+
+// Through a whole question on every variant, MovingNumbers' parts stay within one step of the area they bounce in.
+TEST_P(EquationsAndSumsScreenTest, MovingPartsStayWithinAStepOfTheirArea)
+{
+    const Screen& screen = GetParam();
+    for (int32_t level : {2, 8}) {
+        ExercisePlay play(screen.profile);
+        ASSERT_TRUE(play.Game().Ready());
+        ASSERT_TRUE(play.Start(GAME_MOVING, level, 999 + static_cast<DWORD>(level)));
+        const int32_t speed = level < 3 ? 2 : 6;
+        for (int q = 0; q < 3; ++q) {
+            ASSERT_TRUE(play.StepToQuestion());
+            for (int frame = 0; frame < 150; ++frame) {
+                play.Game().Step();
+                ControlRect area = play.Game().Rect(PLAY_AREA);
+                if (play.Host().IsPanelMoving()) {
+                    area.y += play.Host().GetPanelHeight();
+                    area.height -= play.Host().GetPanelHeight();
+                }
+                for (LONG part : {3, 12, 13}) {
+                    const ControlRect r = play.Game().Rect(part, play.Form());
+                    ControlRect loose = area;
+                    loose.x -= speed;
+                    loose.y -= speed;
+                    loose.width += 2 * speed;
+                    loose.height += 2 * speed;
+                    ASSERT_TRUE(Inside(r, loose)) << "part " << part << " frame " << frame << " at " << r.x << ","
+                                                  << r.y << " variant " << screen.variant;
+                }
+            }
+            play.Press(0, false, 100);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, EquationsAndSumsScreenTest, ::testing::ValuesIn(SCREENS),
+                         [](const ::testing::TestParamInfo<Screen>& paramInfo) {
+                             return std::string("variant") + std::to_string(paramInfo.param.variant);
+                         });
 
 }  // namespace
