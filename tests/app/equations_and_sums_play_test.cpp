@@ -713,7 +713,9 @@ TEST_P(EquationsAndSumsPlayTest, EveryOfferedLevelAsksOnlyValidQuestions)
     const ExerciseCase& c = GetParam();
     for (size_t li = 0; li < c.levels.size(); ++li) {
         const int32_t level = c.levels[li];
-        for (int seed = 0; seed < 3; ++seed) {
+        // The flashing numbers take many frames a question: fewer seeds there.
+        const int seeds = c.gameIndex == GAME_FLASHING ? 1 : 3;
+        for (int seed = 0; seed < seeds; ++seed) {
             SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
             ExercisePlay play;
             ASSERT_TRUE(play.Game().Ready());
@@ -799,6 +801,50 @@ TEST(EquationsAndSumsBadPackTest, ExercisesOnFormsWithoutControlsPlayASeries)
             ASSERT_EQ(module->GetState(), MODULE_STATE_ANSWERED) << q;
         }
         EXPECT_TRUE(game.StepUntil([&] { return game.App().GetMode() != APP_MODE_PLAY; }, 200));
+    }
+}
+
+// Frame by frame at level 0: number i stands on calls 55i + 1 .. 55i + 46 of the exercise's frame step, then the
+// line is empty for nine; presses before call 166 change nothing, and the answer time starts there.
+TEST(EquationsAndSumsFlashTest, NumbersStandTheirFramesAndTheAnswersWait)
+{
+    ExercisePlay play;
+    ASSERT_TRUE(play.Game().Ready());
+    ASSERT_TRUE(play.Start(GAME_FLASHING, 0, 777));
+    for (int q = 0; q < 3; ++q) {
+        SCOPED_TRACE("question " + std::to_string(q + 1));
+        ASSERT_TRUE(play.Game().StepUntil([&] { return !play.Text(2).empty(); }, 400));
+        // This frame ran call 1.
+        std::vector<std::u16string> shown = {play.Text(2)};
+        for (int call = 2; call <= 165; ++call) {
+            if (call == 60 || call == 165) {
+                play.Game().Key(ANSWER_KEYS[0]);
+            }
+            play.Game().Step();
+            shown.push_back(play.Text(2));
+            ASSERT_FALSE(play.AnswersShown()) << "call " << call;
+            ASSERT_FALSE(play.Game().Visible(PLAY_CORRECT_SIGN) || play.Game().Visible(PLAY_WRONG_SIGN));
+        }
+        for (int i = 0; i < 3; ++i) {
+            const std::u16string number = shown[static_cast<size_t>(55 * i)];
+            int32_t v = 0;
+            ASSERT_TRUE(ParseInt(number, &v));
+            EXPECT_TRUE(v >= 1 && v <= 5);
+            for (int call = 55 * i + 1; call <= 55 * i + 46; ++call) {
+                EXPECT_EQ(shown[static_cast<size_t>(call - 1)], number) << "call " << call;
+            }
+            for (int call = 55 * i + 47; call <= 55 * i + 55; ++call) {
+                EXPECT_TRUE(shown[static_cast<size_t>(call - 1)].empty()) << "call " << call;
+            }
+        }
+        const DWORD before = TestGetClock();
+        play.Game().Step();
+        ASSERT_TRUE(play.AnswersShown()) << "call 166";
+        play.questionTick = before;
+        EXPECT_EQ(play.Module()->GetState(), MODULE_STATE_ASKING);
+        EXPECT_EQ(play.Module()->GetElapsedMs(), static_cast<int32_t>(TestGetClock() - before))
+            << "timed from call 166";
+        play.Press(q % 4, true, 500);
     }
 }
 
