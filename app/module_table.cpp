@@ -2,9 +2,16 @@
 // Rows whose exercise is not part of the game yet make a placeholder.
 #include "app/module_table.h"
 
+#include "modules/coloured_numbers_calculation_module.h"
+#include "modules/equation_maker_module.h"
 #include "modules/equation_modules.h"
+#include "modules/flashing_numbers_module.h"
 #include "modules/game_module.h"
+#include "modules/high_and_low_module.h"
+#include "modules/lit_boxes_module.h"
+#include "modules/moving_numbers_module.h"
 #include "modules/placeholder_module.h"
+#include "modules/three_numbers_module.h"
 
 GameModule* MakePlaceholderModule(PlayController* controller, uint32_t formId, const ModuleTableRow& row)
 {
@@ -18,14 +25,14 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"PickASymbol", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbolModule>},
     {"PickANumber", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickANumberModule>},
     {"PictureMath", CATEGORY_CALCULATION, 0x210, MakePlaceholderModule},
-    {"MovingNumbers", CATEGORY_CALCULATION, 0x0F0, MakePlaceholderModule},
-    {"FlashingNumbers", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
-    {"ColouredNumbersCalculation", CATEGORY_CALCULATION, 0x100, MakePlaceholderModule},
-    {"LitBoxes", CATEGORY_CALCULATION, 0x150, MakePlaceholderModule},
-    {"HighAndLow", CATEGORY_CALCULATION, 0x0A0, MakePlaceholderModule},
+    {"MovingNumbers", CATEGORY_CALCULATION, 0x0F0, MakeModule<MovingNumbersModule>},
+    {"FlashingNumbers", CATEGORY_CALCULATION, 0x090, MakeModule<FlashingNumbersModule>},
+    {"ColouredNumbersCalculation", CATEGORY_CALCULATION, 0x100, MakeModule<ColouredNumbersCalculationModule>},
+    {"LitBoxes", CATEGORY_CALCULATION, 0x150, MakeModule<LitBoxesModule>},
+    {"HighAndLow", CATEGORY_CALCULATION, 0x0A0, MakeModule<HighAndLowModule>},
     {"GroupAddition", CATEGORY_CALCULATION, 0x130, MakePlaceholderModule},
-    {"ThreeNumbers", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
-    {"EquationMaker", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
+    {"ThreeNumbers", CATEGORY_CALCULATION, 0x090, MakeModule<ThreeNumbersModule>},
+    {"EquationMaker", CATEGORY_CALCULATION, 0x090, MakeModule<EquationMakerModule>},
     {"NumberTree", CATEGORY_CALCULATION, 0x110, MakePlaceholderModule},
     {"PickASymbol2", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbol2Module>},
     {"InDaHouse", CATEGORY_CALCULATION, 0x250, MakePlaceholderModule},
