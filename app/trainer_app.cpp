@@ -379,6 +379,7 @@ void TrainerApp::StartPlan(int trainingList, int gameIndex, int n)
 
 int TrainerApp::EndGame(int aborted)
 {
+    lastEndGameAborted = aborted;
     if (!aborted) {
         if (menus) {
             menus->SetPendingGuide(1);

@@ -67,6 +67,8 @@ public:
     void StartPlan(int trainingList, int gameIndex, int n);
     // Leaves play for the menus (aborted: the series was left, not finished); the play screen's result.
     int EndGame(int aborted);
+    // The argument of the last EndGame (0 before any): what a menu that reads the end of play is given.
+    int GetLastEndGameAborted() const { return lastEndGameAborted; }
     void SetMode(int mode);
     int GetMode() const { return mode; }
     int GetDisplayVariant() const;
@@ -168,6 +170,7 @@ private:
     ConfigFile configFile;
     int deviceQuirk = 0;
     int mode = APP_MODE_NONE;
+    int lastEndGameAborted = 0;
     std::unique_ptr<NewMenuController> menus;
     std::unique_ptr<PlayController> playController;
     std::span<const ModuleTableRow> moduleTable;

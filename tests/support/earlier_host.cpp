@@ -70,22 +70,12 @@ public:
 
     HRESULT Frame(Surface* drawSurface, uint32_t flags) override
     {
-        const int before = GetMode();
-        if (before == APP_MODE_MENUS && host->menu) {
+        if (GetMode() == APP_MODE_MENUS && host->menu) {
             host->MenuFrame(drawSurface);
             SystemIdleTimerReset();
             return 0;
         }
         TrainerApp::Frame(drawSurface, flags);
-        if (before == APP_MODE_PLAY && GetMode() == APP_MODE_MENUS) {
-            // The application keeps no end of play to ask for, so the series counts as finished when its last
-            // module asked every question.
-            PlayController* play = GetPlayController();
-            host->lastAborted =
-                play != nullptr && play->GetQuestionCount() > 0 && play->GetQuestionIndex() >= play->GetQuestionCount()
-                    ? 0
-                    : 1;
-        }
         return 0;
     }
     HRESULT OnKeyDown(int32_t vk, const KeyList& keys) override
@@ -337,7 +327,7 @@ void EarlierHost::MenuFrame(Surface* drawSurface)
         return;
     }
     drawSurface->SetClipRect(nullptr);
-    if (menu->UpdateFrame(lastAborted) == 1) {
+    if (menu->UpdateFrame(LastEndGameAborted()) == 1) {
         app->GetFormManager()->Draw(drawSurface);
     }
 }
@@ -391,6 +381,12 @@ void EarlierHost::TapControl(LONG formBase, LONG control)
     ControlRect r{};
     Forms().GetControlRect(formBase + Variant(), control, &r);
     Tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+int EarlierHost::LastEndGameAborted()
+{
+    // Real play ends through the application, which keeps its last end; a recorded one is ended by the test.
+    return realPlay ? app->GetLastEndGameAborted() : lastAborted;
 }
 
 void EarlierHost::ReturnFromPlay(int aborted)

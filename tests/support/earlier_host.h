@@ -88,7 +88,7 @@ public:
     void GetGameResult(uint32_t* correct, int32_t* answers, uint32_t* percent, int32_t* best) override;
     int GetModuleSummary(WCHAR* name, WCHAR* timeText, uint32_t* correct, int32_t* answers, uint32_t* percent,
                          uint32_t* best) override;
-    int LastEndGameAborted() override { return lastAborted; }
+    int LastEndGameAborted() override;
 
     // Frames and input: each step pumps the queued input and runs one turn of the frame loop.
     void Step(int frames = 1);
@@ -99,7 +99,7 @@ public:
     void Tap(int x, int y);
     // The centre of a control of a form (base + the display variant).
     void TapControl(LONG formBase, LONG control);
-    // A recorded play ends: the next frame sees the menus again with this end.
+    // A recorded play ends: the next frame sees the menus again with this end (real play ends by itself).
     void ReturnFromPlay(int aborted);
     // Runs the controller through the splash into its first screen.
     void SkipSplash();
