@@ -102,6 +102,8 @@ public:
             setenv("XDG_CONFIG_HOME", folder.path.c_str(), 1);
             setenv("MINDSPRINT_REGISTRY", (folder.path + "/registry").c_str(), 1);
             setenv("MINDSPRINT_BACKEND", "headless", 1);
+            // Apart from the programs of other tests running side by side; the copies of this test share it.
+            setenv("MINDSPRINT_INSTANCE_SCOPE", std::to_string(getppid()).c_str(), 1);
             for (const std::string& variable : environment) {
                 const size_t equals = variable.find('=');
                 setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);

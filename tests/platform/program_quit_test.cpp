@@ -237,6 +237,8 @@ protected:
         if (pid == 0) {
             OwnNetworkNamespace();
             setenv("MINDSPRINT_BACKEND", backend.c_str(), 1);
+            // Apart from the programs of other tests running side by side.
+            setenv("MINDSPRINT_INSTANCE_SCOPE", std::to_string(getppid()).c_str(), 1);
             setenv("MINDSPRINT_REGISTRY", folder.File("registry").c_str(), 1);
             setenv("HOME", folder.Path().c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
