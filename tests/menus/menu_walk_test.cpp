@@ -1,0 +1,204 @@
+// A scripted walk through every menu screen of the whole game on each display variant, as a player taps: Main and
+// its lists, the zoom, Details with its guides, Trophy, each profile and About. Each step checks that its screen is
+// current and at rest, and saves the frame as PNG in a folder per variant.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "app/trainer_app.h"
+#include "forms/form_manager.h"
+#include "menus/menu_controller.h"
+#include "platform/device/testing.h"
+#include "platform/window.h"
+#include "tests/support/harness.h"
+#include "tests/support/play_game.h"
+
+namespace {
+
+struct Variant {
+    const char* profile;
+    int variant;
+};
+const Variant VARIANTS[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
+                            {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+
+class Walk {
+public:
+    explicit Walk(const Variant& v) : variant(v)
+    {
+        harness::PlayGameOptions options;
+        options.profile = v.profile;
+        game = std::make_unique<harness::PlayGame>(options);
+        folder = std::string(MINDSPRINT_BINARY_DIR) + "/menu-walk";
+        mkdir(folder.c_str(), 0755);
+        folder += "/variant" + std::to_string(v.variant);
+        mkdir(folder.c_str(), 0755);
+    }
+    NewMenuController& Menus() { return *game->App().GetMenus(); }
+    bool Idle()
+    {
+        NewMenuController& m = Menus();
+        return m.IsScreenOpen() && m.ScreenState(m.GetCurrentForm()) == MENU_IDLE && !m.GetGridMoving() &&
+               !m.GetCarouselMoving() && !m.GetTrophySettling() && !m.GetRowsGliding();
+    }
+    bool Settle()
+    {
+        return game->StepUntil([&] { return Idle(); }, 300);
+    }
+    POINT Centre(LONG control, LONG form)
+    {
+        const ControlRect r = game->Rect(control, form);
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    // A tap as a finger gives it: down, a few frames, up.
+    void TapAt(POINT p)
+    {
+        TestInjectStylus(WM_LBUTTONDOWN, p.x, p.y);
+        game->Step(2);
+        TestInjectStylus(WM_LBUTTONUP, p.x, p.y);
+        game->Step(1);
+    }
+    void Tap(LONG control, LONG form) { TapAt(Centre(control, form)); }
+    POINT ItemCentre(int item)
+    {
+        const MenuGrid& g = Menus().Grid();
+        const MenuGridItem& it = g.items[item];
+        return {g.geometry.gridX + it.x + g.geometry.iconWidth / 2,
+                g.geometry.gridY + it.y + g.geometry.iconHeight / 2};
+    }
+    void Save(const std::string& name)
+    {
+        char number[8];
+        snprintf(number, sizeof(number), "%02d-", ++step);
+        EXPECT_TRUE(harness::SaveFrameBufferPng(folder + "/" + number + name + ".png")) << name;
+    }
+    // Settles, checks the screen and saves its frame.
+    void Expect(LONG form, const std::string& name)
+    {
+        EXPECT_TRUE(Settle()) << name;
+        EXPECT_EQ(Menus().GetCurrentForm(), form) << name;
+        Save(name);
+    }
+
+    Variant variant;
+    std::unique_ptr<harness::PlayGame> game;
+    std::string folder;
+    int step = 0;
+};
+
+class MenuWalkTest : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(MenuWalkTest, EveryScreenOnEveryVariant)
+{
+    Walk w(GetParam());
+    ASSERT_TRUE(w.game->Ready());
+    w.game->Step(1);
+    NewMenuController& m = w.Menus();
+    const LONG mainForm = m.MainForm();
+    w.Expect(mainForm, "main");
+    // A later page by the right key held.
+    w.game->KeyDown(VK_RIGHT);
+    w.game->Step(60);
+    w.game->KeyUp(VK_RIGHT);
+    w.Expect(mainForm, "main-later-page");
+    m.AddFavourite(0);
+    m.AddFavourite(2);
+    m.AddFavourite(7);
+
+    // The zoom into the first game, caught mid-way.
+    m.Grid().LayoutFresh();
+    w.game->Step(2);
+    w.TapAt(w.ItemCentre(0));
+    EXPECT_EQ(m.GetMainState(), MENU_ENTERING);
+    w.game->Step(1);
+    w.Save("main-mid-zoom");
+    ASSERT_TRUE(w.game->StepUntil([&] { return m.GetCurrentForm() == m.DetailsForm(); }, 90));
+    w.Expect(m.DetailsForm(), "details-first-time-guide");
+    EXPECT_EQ(m.GetGuideShown(), 1);
+    w.Tap(DETAILS_PAGE_AREA, m.DetailsForm());  // hides the guide
+    w.Expect(m.DetailsForm(), "details-basic");
+    EXPECT_EQ(m.GetGuideShown(), 0);
+    w.Tap(DETAILS_STATUS, m.DetailsForm());
+    w.Expect(m.DetailsForm(), "details-status-guide");
+    EXPECT_EQ(m.GetGuideShown(), 1);
+    w.Tap(DETAILS_PAGE_AREA, m.DetailsForm());
+    w.Tap(DETAILS_HELP, m.DetailsForm());
+    w.Expect(m.DetailsForm(), "details-help-guide");
+    w.Tap(DETAILS_PAGE_AREA, m.DetailsForm());
+    // The next exercise by its soft area, then the last level of a ten-level one and its locked guide.
+    w.Tap(DETAILS_RIGHT_AREA, m.DetailsForm());
+    w.Expect(m.DetailsForm(), "details-next-exercise");
+    EXPECT_EQ(m.GetCurrentGame(), 1);
+    w.game->KeyDown(VK_DOWN);
+    w.game->Step(80);
+    w.game->KeyUp(VK_DOWN);
+    w.Expect(m.DetailsForm(), "details-last-level");
+    m.PlaySelectedLevel();
+    w.Expect(m.DetailsForm(), "details-locked-guide");
+    EXPECT_EQ(m.GetLockedGuideShown(), 1);
+    w.Tap(DETAILS_PAGE_AREA, m.DetailsForm());
+    w.Tap(DETAILS_CLOSE, m.DetailsForm());
+    ASSERT_TRUE(w.game->StepUntil([&] { return m.GetCurrentForm() == mainForm; }, 90));
+    w.Expect(mainForm, "main-after-details");
+
+    // The favourites list and the options.
+    w.Tap(MAIN_LEFT_AREA, mainForm);
+    w.Expect(mainForm, "main-favourites");
+    EXPECT_EQ(m.GetListMode(), MENU_LIST_FAVOURITES);
+    w.Tap(MAIN_RIGHT_AREA, mainForm);
+    w.Settle();
+    w.Tap(MAIN_RIGHT_AREA, mainForm);
+    w.Expect(mainForm, "main-options");
+    EXPECT_EQ(m.GetListMode(), MENU_LIST_OPTIONS);
+
+    // Trophy, both pages and category 2.
+    w.TapAt(w.ItemCentre(0));
+    ASSERT_TRUE(w.game->StepUntil([&] { return m.GetCurrentForm() == m.TrophyForm(); }, 90));
+    w.Expect(m.TrophyForm(), "trophy-page1");
+    const ControlRect panel = w.game->Rect(TROPHY_PANEL, m.TrophyForm());
+    harness::Drag(panel.x + panel.width - 4, panel.y + 20, panel.x + 4, panel.y + 20, 8);
+    w.Expect(m.TrophyForm(), "trophy-page2");
+    EXPECT_EQ(m.GetPage2X(), m.GetPanelRestX());
+    harness::Drag(panel.x + 4, panel.y + 20, panel.x + panel.width - 4, panel.y + 20, 8);
+    w.Settle();
+    w.Tap(TROPHY_RIGHT_AREA, m.TrophyForm());
+    w.Tap(TROPHY_RIGHT_AREA, m.TrophyForm());
+    w.game->Step(30);
+    w.Expect(m.TrophyForm(), "trophy-category2");
+    EXPECT_EQ(m.Trophy().category, 2);
+    w.Tap(TROPHY_CLOSE, m.TrophyForm());
+    ASSERT_TRUE(w.game->StepUntil([&] { return m.GetCurrentForm() == mainForm; }, 90));
+    w.Settle();
+
+    // Profiles: each one chosen, the second loaded.
+    w.TapAt(w.ItemCentre(1));
+    ASSERT_TRUE(w.game->StepUntil([&] { return m.GetCurrentForm() == m.ProfilesForm(); }, 90));
+    for (int p = 0; p < 3; ++p) {
+        w.Tap(PROFILES_ROW_0 + 2 * p, m.ProfilesForm());
+        w.Expect(m.ProfilesForm(), "profiles-" + std::to_string(p + 1));
+        EXPECT_EQ(m.GetChosenProfile(), p);
+        EXPECT_EQ(w.game->App().GetProfileSlot(), 0);
+    }
+    w.Tap(PROFILES_ROW_0 + 2, m.ProfilesForm());
+    w.Tap(PROFILES_RIGHT_AREA, m.ProfilesForm());
+    ASSERT_TRUE(w.game->StepUntil([&] { return m.GetCurrentForm() == mainForm; }, 90));
+    w.Expect(mainForm, "main-second-profile");
+    EXPECT_EQ(w.game->App().GetProfileSlot(), 1);
+
+    // About.
+    w.TapAt(w.ItemCentre(2));
+    ASSERT_TRUE(w.game->StepUntil([&] { return m.GetCurrentForm() == m.AboutForm(); }, 90));
+    w.Expect(m.AboutForm(), "about");
+    w.Tap(ABOUT_RIGHT_AREA, m.AboutForm());
+    ASSERT_TRUE(w.game->StepUntil([&] { return m.GetCurrentForm() == mainForm; }, 90));
+    w.Expect(mainForm, "main-end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, MenuWalkTest, ::testing::ValuesIn(VARIANTS),
+                         [](const ::testing::TestParamInfo<Variant>& p) {
+                             return "variant" + std::to_string(p.param.variant);
+                         });
+
+}  // namespace
