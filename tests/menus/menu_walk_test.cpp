@@ -159,10 +159,13 @@ TEST_P(MenuWalkTest, EveryScreenOnEveryVariant)
     w.Expect(m.TrophyForm(), "trophy-page1");
     const ControlRect panel = w.game->Rect(TROPHY_PANEL, m.TrophyForm());
     harness::Drag(panel.x + panel.width - 4, panel.y + 20, panel.x + 4, panel.y + 20, 8);
+    w.game->Step(1);
     w.Expect(m.TrophyForm(), "trophy-page2");
     EXPECT_EQ(m.GetPage2X(), m.GetPanelRestX());
     harness::Drag(panel.x + 4, panel.y + 20, panel.x + panel.width - 4, panel.y + 20, 8);
+    w.game->Step(1);
     w.Settle();
+    EXPECT_EQ(m.GetPage1X(), m.GetPanelRestX());
     w.Tap(TROPHY_RIGHT_AREA, m.TrophyForm());
     w.Tap(TROPHY_RIGHT_AREA, m.TrophyForm());
     w.game->Step(30);
