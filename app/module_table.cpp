@@ -2,6 +2,7 @@
 // Rows whose exercise is not part of the game yet make a placeholder.
 #include "app/module_table.h"
 
+#include "modules/equation_modules.h"
 #include "modules/game_module.h"
 #include "modules/placeholder_module.h"
 
@@ -13,9 +14,9 @@ GameModule* MakePlaceholderModule(PlayController* controller, uint32_t formId, c
 namespace {
 
 constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
-    {"Calculate", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
-    {"PickASymbol", CATEGORY_CALCULATION, 0x0D0, MakePlaceholderModule},
-    {"PickANumber", CATEGORY_CALCULATION, 0x0D0, MakePlaceholderModule},
+    {"Calculate", CATEGORY_CALCULATION, 0x090, MakeModule<CalculateModule>},
+    {"PickASymbol", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbolModule>},
+    {"PickANumber", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickANumberModule>},
     {"PictureMath", CATEGORY_CALCULATION, 0x210, MakePlaceholderModule},
     {"MovingNumbers", CATEGORY_CALCULATION, 0x0F0, MakePlaceholderModule},
     {"FlashingNumbers", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
@@ -26,7 +27,7 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"ThreeNumbers", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
     {"EquationMaker", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
     {"NumberTree", CATEGORY_CALCULATION, 0x110, MakePlaceholderModule},
-    {"PickASymbol2", CATEGORY_CALCULATION, 0x0D0, MakePlaceholderModule},
+    {"PickASymbol2", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbol2Module>},
     {"InDaHouse", CATEGORY_CALCULATION, 0x250, MakePlaceholderModule},
     {"NumberChange", CATEGORY_MEMORY, 0x090, MakePlaceholderModule},
     {"NewNumber", CATEGORY_MEMORY, 0x0F0, MakePlaceholderModule},

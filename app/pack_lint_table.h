@@ -309,6 +309,15 @@ inline constexpr PackLintControl MENU_PROFILES_CONTROLS[] = {
     {36, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
 };
 
+// The equation exercises' forms: the answer strip, the question line's strip (19 glyphs each) and the line.
+constexpr uint32_t FORM_EQUATION_CALCULATE = 0x06000090;
+constexpr uint32_t FORM_EQUATION_PICK = 0x060000D0;
+inline constexpr PackLintControl EQUATION_CONTROLS[] = {
+    {0, PackLintKind::Strip, 19, nullptr, 0},
+    {1, PackLintKind::Strip, 19, nullptr, 0},
+    {2, PackLintKind::Plain, 0, nullptr, 0},
+};
+
 inline constexpr PackLintForm PACK_LINT_FORMS[] = {
     {FORM_DATA_CHECK, "data check", DATA_CHECK_CONTROLS,
      static_cast<int32_t>(sizeof DATA_CHECK_CONTROLS / sizeof DATA_CHECK_CONTROLS[0])},
@@ -326,4 +335,8 @@ inline constexpr PackLintForm PACK_LINT_FORMS[] = {
      static_cast<int32_t>(sizeof MENU_ABOUT_CONTROLS / sizeof MENU_ABOUT_CONTROLS[0])},
     {FORM_MENU_PROFILES_BASE, "menu profiles", MENU_PROFILES_CONTROLS,
      static_cast<int32_t>(sizeof MENU_PROFILES_CONTROLS / sizeof MENU_PROFILES_CONTROLS[0])},
+    {FORM_EQUATION_CALCULATE, "calculate", EQUATION_CONTROLS,
+     static_cast<int32_t>(sizeof EQUATION_CONTROLS / sizeof EQUATION_CONTROLS[0])},
+    {FORM_EQUATION_PICK, "pick equation", EQUATION_CONTROLS,
+     static_cast<int32_t>(sizeof EQUATION_CONTROLS / sizeof EQUATION_CONTROLS[0])},
 };

@@ -128,6 +128,10 @@ public:
     LONG GetGlyphHeight() const { return glyphHeight; }
     // The strip or needle sprite, null for the other kinds.
     Sprite* GetStrip() const { return strip; }
+    // A glyph text's order (null for the other kinds) and the text tint, for the tests that read the screen.
+    const WCHAR* GetGlyphOrder() const { return glyphOrder.get(); }
+    bool IsTinted() const { return tintOn != 0; }
+    COLORREF GetTint() const { return tintColour; }
     // Forgets the strip or needle sprite, which the bank is about to drop; a counter, glyph-text or needle widget
     // then draws nothing (font texts keep their own copy).
     void DetachSprite() { strip = nullptr; }

@@ -206,6 +206,11 @@ void TestScriptRand(const std::vector<int>& nextResults)
     scriptedRand.insert(scriptedRand.end(), nextResults.begin(), nextResults.end());
 }
 
+int TestScriptedRandLeft(void)
+{
+    return static_cast<int>(scriptedRand.size());
+}
+
 void PlatformResetRand(void)
 {
     randSeed = 1;

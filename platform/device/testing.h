@@ -20,6 +20,8 @@ void TestClearLocalDate(void);
 
 // Generator: queue results that Rand returns before the generator runs again (SRand seeds it).
 void TestScriptRand(const std::vector<int>& nextResults);
+// How many queued results Rand has not returned yet.
+int TestScriptedRandLeft(void);
 
 // The program's own path (GetModuleFileNameW), given as a host folder; the program is "<folder>/mindsprint".
 void TestSetProgramFolder(const std::string& hostFolder);

@@ -40,8 +40,12 @@ TEST_F(CrtTest, ScriptedResultsComeFirstThenTheGeneratorGoesOn)
 {
     SRand(1);
     TestScriptRand({5, 43});
+    EXPECT_EQ(TestScriptedRandLeft(), 2);
     EXPECT_EQ(Rand(), 5);
+    SRand(1);  // a reseed keeps the queue
+    EXPECT_EQ(TestScriptedRandLeft(), 1);
     EXPECT_EQ(Rand(), 43);
+    EXPECT_EQ(TestScriptedRandLeft(), 0);
     EXPECT_EQ(Rand(), 41);  // the generator did not move meanwhile
     EXPECT_EQ(Rand(), 18467);
 }
