@@ -7,11 +7,15 @@
 
 #include <string>
 
+#include "app/play_controller.h"
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
+#include "forms/form_table.h"
 #include "menus/menu_controller.h"
+#include "modules/game_module.h"
 #include "platform/device/testing.h"
 #include "platform/window.h"
+#include "tests/support/exercise_harness.h"
 #include "tests/support/harness.h"
 #include "tests/support/play_game.h"
 
@@ -78,6 +82,7 @@ public:
     void Expect(LONG form, const std::string& name)
     {
         EXPECT_TRUE(Settle()) << name;
+        game->Step(1);
         EXPECT_EQ(Menus().GetCurrentForm(), form) << name;
         Save(name);
     }
@@ -132,9 +137,10 @@ TEST_P(MenuWalkTest, EveryScreenOnEveryVariant)
     w.Expect(m.DetailsForm(), "details-next-exercise");
     EXPECT_EQ(m.GetCurrentGame(), 1);
     w.game->KeyDown(VK_DOWN);
-    w.game->Step(80);
+    w.game->Step(150);
     w.game->KeyUp(VK_DOWN);
     w.Expect(m.DetailsForm(), "details-last-level");
+    EXPECT_EQ(m.Record(1).selectedLevel, m.Record(1).levelCount - 1);
     m.PlaySelectedLevel();
     w.Expect(m.DetailsForm(), "details-locked-guide");
     EXPECT_EQ(m.GetLockedGuideShown(), 1);
@@ -197,6 +203,108 @@ TEST_P(MenuWalkTest, EveryScreenOnEveryVariant)
     w.Tap(ABOUT_RIGHT_AREA, m.AboutForm());
     ASSERT_TRUE(w.game->StepUntil([&] { return m.GetCurrentForm() == mainForm; }, 90));
     w.Expect(mainForm, "main-end");
+}
+
+// The right answer of a Calculate question: the button whose number is the line's value.
+int RightButton(harness::ExerciseGame& game)
+{
+    std::vector<harness::EquationToken> t;
+    GameModule* module = game.Controller().GetModule(0);
+    FormTable* table = game.Forms().GetTable();
+    const ControlWidget* line =
+        module != nullptr && table != nullptr ? table->FindWidget(static_cast<LONG>(module->GetFormId()), 2) : nullptr;
+    const std::u16string text = line != nullptr && line->GetText() != nullptr ? line->GetText() : u"";
+    if (!harness::ReadEquation(text, &t) || t.size() != 3) {
+        return 1;
+    }
+    const std::optional<int64_t> value = harness::Evaluate({t[0].number, t[2].number}, {t[1].op});
+    const auto answers = game.AnswerTexts();
+    for (int b = 0; b < 4; ++b) {
+        if (value && harness::ReadNumber(answers[b]) == *value) {
+            return b + 1;
+        }
+    }
+    return 1;
+}
+
+TEST_P(MenuWalkTest, ASeriesFromMainToItsResultWithAwardStars)
+{
+    harness::ExerciseGame game(5, GetParam().profile);
+    ASSERT_TRUE(game.Ready());
+    NewMenuController& m = *game.App().GetMenus();
+    FormManager& forms = game.Forms();
+    auto settle = [&] {
+        for (int i = 0; i < 300; ++i) {
+            if (m.IsScreenOpen() && m.ScreenState(m.GetCurrentForm()) == MENU_IDLE && !m.GetGridMoving() &&
+                !m.GetCarouselMoving() && !m.GetRowsGliding()) {
+                return true;
+            }
+            game.Step(1);
+        }
+        return false;
+    };
+    auto tap = [&](POINT p) {
+        TestInjectStylus(WM_LBUTTONDOWN, p.x, p.y);
+        game.Step(2);
+        TestInjectStylus(WM_LBUTTONUP, p.x, p.y);
+        game.Step(1);
+    };
+    const std::string folder =
+        std::string(MINDSPRINT_BINARY_DIR) + "/menu-walk/variant" + std::to_string(GetParam().variant);
+    game.Step(1);
+    ASSERT_TRUE(settle());
+    const MenuGrid& g = m.Grid();
+    tap({g.geometry.gridX + g.items[0].x + g.geometry.iconWidth / 2,
+         g.geometry.gridY + g.items[0].y + g.geometry.iconHeight / 2});
+    for (int i = 0; i < 90 && m.GetCurrentForm() != m.DetailsForm(); ++i) {
+        game.Step(1);
+    }
+    ASSERT_EQ(m.GetCurrentForm(), m.DetailsForm());
+    ASSERT_TRUE(settle());
+    // The first-time guide goes with the first tap; a tap on the play button of the selected level plays it.
+    ControlRect area;
+    forms.GetControlRect(m.DetailsForm(), DETAILS_PAGE_AREA, &area);
+    tap({area.x + 2, area.y + area.height - 2});
+    ControlRect play;
+    forms.GetControlRect(m.DetailsForm(), DETAILS_HIGHLIGHT, &play);
+    tap({play.x + play.width / 2, m.Record(0).highlightY + play.height / 2});
+    ASSERT_FALSE(game.InMenus());
+    auto asking = [&] {
+        PlayController& c = game.Controller();
+        GameModule* module = c.GetModule(0);
+        return game.App().GetMode() == APP_MODE_PLAY && module != nullptr &&
+               module->GetState() == MODULE_STATE_ASKING && c.GetCountdown() == 0 && c.GetFeedbackDelay() == 0 &&
+               c.GetPause() == 0 && !c.IsHelpOpen();
+    };
+    for (int q = 0; q < 10 && !game.InMenus(); ++q) {
+        for (int i = 0; i < 900 && !asking(); ++i) {
+            game.Step(1);
+        }
+        ASSERT_TRUE(asking()) << "question " << q << " mode " << game.App().GetMode() << " help "
+                              << game.Controller().IsHelpOpen() << " module " << (game.Module() != nullptr);
+        if (q == 5) {
+            game.SavePng(folder + "/series-question.png");
+        }
+        game.Wait(400);
+        game.Answer(RightButton(game));
+        EXPECT_TRUE(game.Last().correct) << "question " << q;
+    }
+    for (int i = 0; i < 400 && !game.InMenus(); ++i) {
+        game.Step(1);
+    }
+    ASSERT_TRUE(game.InMenus());
+    game.Step(1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(m.GetCurrentForm(), m.DetailsForm());
+    EXPECT_EQ(m.GetGuideShown(), 1);
+    EXPECT_EQ(m.GetCorrectAnswersShown(), 10);
+    EXPECT_EQ(m.GetQuestionsShown(), 10);
+    EXPECT_GT(m.Record(0).starsWon, 0);
+    EXPECT_EQ(m.Record(0).lastPlayedLevel, 0);
+    EXPECT_GT(m.Record(0).stars[0], 0);
+    EXPECT_EQ(m.Record(0).unlocked[1], 1);
+    game.Step(4);
+    game.SavePng(folder + "/series-result.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, MenuWalkTest, ::testing::ValuesIn(VARIANTS),
