@@ -11,6 +11,8 @@
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
 #include "forms/form_table.h"
+#include "forms/sprite.h"
+#include "framework/bitmap_font.h"
 #include "menus/menu_controller.h"
 #include "modules/game_module.h"
 #include "platform/device/testing.h"
@@ -305,6 +307,38 @@ TEST_P(MenuWalkTest, ASeriesFromMainToItsResultWithAwardStars)
     EXPECT_EQ(m.Record(0).unlocked[1], 1);
     game.Step(4);
     game.SavePng(folder + "/series-result.png");
+}
+
+// Every description fits its two lines: the first line, then control 52 under it, in the built font.
+TEST_P(MenuWalkTest, EveryDescriptionFitsItsTwoLines)
+{
+    harness::PlayGameOptions options;
+    options.profile = GetParam().profile;
+    harness::PlayGame game(options);
+    ASSERT_TRUE(game.Ready());
+    game.Step(1);
+    NewMenuController& m = *game.App().GetMenus();
+    m.SetCurrentGame(0);
+    m.SetRequestedForm(m.DetailsForm());
+    ASSERT_EQ(m.OpenScreen(0), 1);
+    Sprite* strip = game.Forms().GetControlContent(m.DetailsForm(), DETAILS_TEXT_STRIP);
+    ASSERT_NE(strip, nullptr);
+    BitmapFont font(game.App().GetGraphicsContext());
+    ASSERT_EQ(font.CreateCopy(strip->GetCurrentImage()), 0);
+    ASSERT_EQ(font.BuildFromStrip(game.App().GetGlyphTable(), 0xFF00FF, 0, nullptr), 0);
+    const int32_t restWidth = game.Rect(DETAILS_DESCRIPTION_REST, m.DetailsForm()).width;
+    for (int g = 0; g < 44; ++g) {
+        const ModuleInfo* info = game.App().GetModuleInfo(g);
+        ASSERT_NE(info, nullptr);
+        m.SetDescriptionText(info->description.data());
+        std::u16string rest = m.GetDescriptionRest();
+        while (!rest.empty() && rest.back() == u' ') {
+            rest.pop_back();
+        }
+        int32_t width = 0;
+        font.MeasureText(rest.c_str(), &width);
+        EXPECT_LE(width, restWidth) << "game " << g << ": " << harness::Narrow(info->description.data());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, MenuWalkTest, ::testing::ValuesIn(VARIANTS),
