@@ -2,11 +2,14 @@
 // key repeat and grid inertia, Main's list slides, its lists and favourites, and the draw callbacks.
 #include "menus/menu_controller.h"
 
+#include <iterator>
 #include <new>
 
 #include "app/module_table.h"
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
+#include "forms/form_resource.h"
+#include "forms/resource_pack.h"
 #include "forms/sprite.h"
 #include "framework/bitmap_font.h"
 #include "framework/surface.h"
@@ -90,6 +93,56 @@ void TrainerMenuServices::Quit()
     app->Quit();
 }
 
+void TrainerMenuServices::SetProfileSlot(int slot)
+{
+    app->SetProfileSlot(slot);
+}
+
+int TrainerMenuServices::LoadProfile(int readIndex)
+{
+    return app->LoadProfile(readIndex);
+}
+
+const ModuleProgress* TrainerMenuServices::GetModuleProgress(int32_t gameIndex)
+{
+    return app->GetModuleProgress(gameIndex);
+}
+
+int32_t TrainerMenuServices::GetNthAvailableLevel(int32_t gameIndex, int32_t n)
+{
+    return app->GetNthAvailableLevel(gameIndex, n);
+}
+
+int TrainerMenuServices::ModuleHasCategory(int32_t gameIndex, int32_t mask)
+{
+    return app->ModuleHasCategory(gameIndex, mask);
+}
+
+void TrainerMenuServices::GetSeriesSummary(MenuSeriesSummary* out)
+{
+    // The name and the time text come along; the guide reads only the counts.
+    WCHAR name[MODULE_TEXT_SIZE] = {};
+    WCHAR timeText[32] = {};
+    uint32_t best = 0;
+    *out = MenuSeriesSummary{};
+    app->GetModuleSummary(name, timeText, &out->correct, &out->answers, &out->percent, &best);
+}
+
+int32_t TrainerMenuServices::GetHistoryAverage(int n, int category, int32_t* out)
+{
+    return app->GetHistoryAverage(n, category, out);
+}
+
+int32_t TrainerMenuServices::GetCategoryPercent(int category)
+{
+    return app->GetCategoryPercent(category);
+}
+
+uint32_t TrainerMenuServices::GetCategoryTime(int category)
+{
+    return app->GetCategoryTime(category);
+}
+
 NewMenuController::NewMenuController() = default;
 
 NewMenuController::~NewMenuController()
@@ -135,7 +188,12 @@ void NewMenuController::Shutdown()
 {
     captionFont.reset();
     softKeyFont.reset();
+    ClearGuideLines();
     CloseScreen();
+    graphFont.reset();
+    smallFont.reset();
+    titleFont.reset();
+    statFont.reset();
     if (activeMenus == this) {
         activeMenus = nullptr;
     }
@@ -164,7 +222,7 @@ int NewMenuController::HitControl(int32_t x, int32_t y, LONG form, LONG control)
     return x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height ? 1 : 0;
 }
 
-BitmapFont* NewMenuController::BuildFont(LONG control)
+BitmapFont* NewMenuController::BuildFont(LONG control, const WCHAR* order, uint32_t flags)
 {
     Sprite* sprite = forms->GetControlContent(currentForm, control);
     Surface* strip = sprite != nullptr ? sprite->GetCurrentImage() : nullptr;
@@ -172,8 +230,10 @@ BitmapFont* NewMenuController::BuildFont(LONG control)
         return nullptr;
     }
     std::unique_ptr<BitmapFont> font(new (std::nothrow) BitmapFont(graphics));
+    const int32_t noSpacing = 0;
     if (!font || font->CreateCopy(strip) != 0 ||
-        font->BuildFromStrip(app->GetGlyphTable(), FONT_KEY, 0, nullptr) != 0 || !font->HasMetrics()) {
+        font->BuildFromStrip(order != nullptr ? order : app->GetGlyphTable(), FONT_KEY, flags, &noSpacing) != 0 ||
+        !font->HasMetrics()) {
         return nullptr;
     }
     return font.release();
@@ -188,13 +248,21 @@ int NewMenuController::OpenScreen(int reset)
     if (forms == nullptr || app == nullptr || forms->OpenForm(requestedForm) != 1) {
         return 0;
     }
+    screenOpen = 1;
     if (requestedForm == MainForm()) {
         SetUpMain(reset);
+    } else if (requestedForm == DetailsForm()) {
+        SetUpDetails(reset);
+    } else if (requestedForm == TrophyForm()) {
+        SetUpTrophy();
+    } else if (requestedForm == AboutForm()) {
+        SetUpAbout();
+    } else if (requestedForm == ProfilesForm()) {
+        SetUpProfiles();
     } else {
         currentForm = requestedForm;
         forms->SetFormVisible(currentForm, 1);
     }
-    screenOpen = 1;
     return 1;
 }
 
@@ -206,6 +274,12 @@ void NewMenuController::CloseScreen()
     if (currentForm == MainForm()) {
         captionFont.reset();
         softKeyFont.reset();
+    }
+    if (currentForm == DetailsForm()) {
+        numberFont.reset();
+        detailsFont.reset();
+        percentFont.reset();
+        guideFont.reset();
     }
     if (forms != nullptr) {
         forms->ResetSprites();
@@ -220,6 +294,27 @@ void NewMenuController::CloseScreen()
     dotShownImage = nullptr;
     highlightImage = nullptr;
     highlightMask = nullptr;
+    flyingIcon = nullptr;
+    for (GameDetailsRecord& r : records) {
+        r.picture = nullptr;
+    }
+    highlightImages.fill(nullptr);
+    selectionBar = nullptr;
+    starImages.fill(nullptr);
+    starMask = nullptr;
+    detailsButtons = {};
+    ringMarker = nullptr;
+    ringMarkerMask = nullptr;
+    cornerImages.fill(nullptr);
+    cornerMasks.fill(nullptr);
+    edgeImages.fill(nullptr);
+    edgeMasks.fill(nullptr);
+    pageImages[0] = pageImages[1] = nullptr;
+    overlayImages[0] = overlayImages[1] = nullptr;
+    bar7Images.fill(nullptr);
+    bar30Images.fill(nullptr);
+    trophyDot = nullptr;
+    trophyDotShown = nullptr;
 }
 
 void NewMenuController::SetUpMain(int reset)
@@ -506,16 +601,22 @@ void NewMenuController::UpdateListSoftKeys()
 
 void NewMenuController::AddFavourite(int32_t game)
 {
-    favourites.Add(game);
+    if (favourites.Add(game) && ScreenOpen(DetailsForm())) {
+        SyncCarouselToGame();
+    }
 }
 
 void NewMenuController::RemoveFavourite(int32_t game)
 {
     const int32_t before = favourites.count;
-    if (favourites.Remove(game) && before == 1) {
+    const int removed = favourites.Remove(game);
+    if (removed && before == 1) {
         listMode = MENU_LIST_ALL;
     }
     pendingRemoval = -1;
+    if (removed && ScreenOpen(DetailsForm())) {
+        SyncCarouselToGame();
+    }
 }
 
 void NewMenuController::ActivateGridItem()
@@ -523,17 +624,24 @@ void NewMenuController::ActivateGridItem()
     if (!grid.SelectionInList()) {
         return;
     }
-    // The zoom into the item comes with the screens it opens; until then the item is only chosen.
     grid.Select(grid.selectedItem);
     if (listMode == MENU_LIST_OPTIONS) {
         zoomTarget = MENU_ZOOM_TROPHY + grid.items[grid.selectedItem].index;
     } else {
         zoomTarget = MENU_ZOOM_DETAILS;
     }
+    StartTransition(MENU_ENTERING);
 }
 
 void NewMenuController::OnLeftSoftKey()
 {
+    if (ScreenOpen(TrophyForm())) {
+        if (trophy.category > 0) {
+            ComputeTrophyPage(trophy.category - 1);
+            StartTransition(MENU_GRAPH_RESTART);
+        }
+        return;
+    }
     if (!MainOpen() || listMode == MENU_LIST_FAVOURITES || favourites.count <= 0) {
         return;
     }
@@ -544,6 +652,33 @@ void NewMenuController::OnLeftSoftKey()
 
 void NewMenuController::OnRightSoftKey()
 {
+    if (ScreenOpen(DetailsForm())) {
+        const GameDetailsRecord& r = Record(currentGame);
+        const int32_t s = r.selectedLevel;
+        if (!(lockedGuideShown && s > 0 && s - 1 < MENU_MAX_LEVELS && r.stars[s - 1] == 0)) {
+            lockedGuideShown = 0;
+            ShowBasicGuide();
+        }
+        if (guideRestCount == 0) {
+            ShowGuide(1);
+        }
+        return;
+    }
+    if (ScreenOpen(TrophyForm())) {
+        if (trophy.category < MENU_TROPHY_CATEGORIES - 1) {
+            ComputeTrophyPage(trophy.category + 1);
+            StartTransition(MENU_GRAPH_RESTART);
+        }
+        return;
+    }
+    if (ScreenOpen(AboutForm())) {
+        StartTransition(MENU_LEAVING);
+        return;
+    }
+    if (ScreenOpen(ProfilesForm())) {
+        LeaveProfiles();
+        return;
+    }
     if (!MainOpen()) {
         return;
     }
@@ -553,13 +688,123 @@ void NewMenuController::OnRightSoftKey()
 
 // Transitions.
 
+namespace {
+
+// The title-bar sets, reference first.
+constexpr LONG MAIN_TITLE_SET[] = {MAIN_TITLE_BAR,        MAIN_CLOSE,   MAIN_BACK,   MAIN_TITLE,
+                                   MAIN_TITLE_DECORATION, MAIN_BADGE_1, MAIN_BADGE_2};
+
+// A halving step over d: half of it, or one toward the target when that is 0; no step over 0.
+int32_t HalvingStep(int32_t d)
+{
+    const int32_t step = d / 2;
+    return step != 0 ? step : (d > 0 ? 1 : (d < 0 ? -1 : 0));
+}
+
+}  // namespace
+
+void NewMenuController::MoveTitleSetBy(const LONG* set, int count, int32_t dy)
+{
+    for (int i = 0; i < count; ++i) {
+        LONG x = 0;
+        LONG y = 0;
+        if (forms->GetControlPosition(currentForm, set[i], &x, &y) == 1) {
+            forms->SetControlPosition(currentForm, set[i], x, y + dy);
+        }
+    }
+}
+
+int NewMenuController::MoveTitleSet(const LONG* set, int count, int32_t targetY)
+{
+    LONG x = 0;
+    LONG y = 0;
+    if (forms->GetControlPosition(currentForm, set[0], &x, &y) != 1) {
+        return 0;
+    }
+    const int32_t step = HalvingStep(targetY - y);
+    if (step == 0) {
+        return 0;
+    }
+    MoveTitleSetBy(set, count, step);
+    return 1;
+}
+
+POINT NewMenuController::DetailsPicturePlace()
+{
+    if (picturePlaceRead) {
+        return picturePlace;
+    }
+    // Read from the pack's form item alone: building the Details form would decode all its sprites.
+    picturePlace = {0, 0};
+    ResourcePack* pack = forms != nullptr ? forms->GetPack() : nullptr;
+    const DWORD id = static_cast<DWORD>(DetailsForm());
+    const DWORD size = pack != nullptr ? pack->SizeById(id) : 0;
+    if (size == 0) {
+        return picturePlace;
+    }
+    std::unique_ptr<BYTE[]> body(new (std::nothrow) BYTE[size]);
+    std::unique_ptr<FormResource> resource(new (std::nothrow) FormResource());
+    if (!body || !resource || FAILED(pack->ReadById(body.get(), id, size)) ||
+        FAILED(ParseFormResource(body.get(), size, resource.get()))) {
+        return picturePlace;
+    }
+    for (DWORD i = 0; i < resource->controlCount && i < FORM_MAX_CONTROLS; ++i) {
+        if (resource->records[i].controlId == DETAILS_PICTURES) {
+            picturePlace = {resource->records[i].x, resource->records[i].y};
+            break;
+        }
+    }
+    picturePlaceRead = 1;
+    return picturePlace;
+}
+
+int32_t* NewMenuController::StateOf(LONG form)
+{
+    if (form == MainForm()) {
+        return &mainState;
+    }
+    if (form == DetailsForm()) {
+        return &detailsState;
+    }
+    if (form == TrophyForm()) {
+        return &trophyState;
+    }
+    if (form == AboutForm()) {
+        return &aboutState;
+    }
+    if (form == ProfilesForm()) {
+        return &profilesState;
+    }
+    return nullptr;
+}
+
+int32_t NewMenuController::ScreenState(LONG form) const
+{
+    return const_cast<NewMenuController*>(this)->StateOf(form) != nullptr
+               ? *const_cast<NewMenuController*>(this)->StateOf(form)
+               : MENU_IDLE;
+}
+
 void NewMenuController::StartTransition(int32_t type)
 {
-    if (!MainOpen() && currentForm != MainForm()) {
+    if (screenOpen == 0) {
+        return;
+    }
+    if (currentForm != MainForm()) {
+        StartScreenTransition(type);
         return;
     }
     const GridGeometry& g = grid.geometry;
-    if (type == MENU_LIST_SLIDING_OUT) {
+    if (type == MENU_ENTERING) {
+        mainState = MENU_ENTERING;
+        const MenuGridItem* item = grid.SelectionInList() ? &grid.items[grid.selectedItem] : nullptr;
+        flyingIcon = item != nullptr ? item->icon : nullptr;
+        flyPosition = item != nullptr ? POINT{g.gridX + item->x, g.gridY + item->y} : POINT{0, 0};
+        zoomArrived = 0;
+        flyTarget = DetailsPicturePlace();
+    } else if (type == MENU_LEAVING) {
+        ZoomBackToMain(currentGame);
+    } else if (type == MENU_LIST_SLIDING_OUT) {
         mainState = MENU_LIST_SLIDING_OUT;
         slideOffset = 0;
     } else if (type == MENU_LIST_SLIDING_IN) {
@@ -572,9 +817,57 @@ void NewMenuController::StartTransition(int32_t type)
     }
 }
 
+void NewMenuController::ZoomBackToMain(int32_t item)
+{
+    const GridGeometry& g = grid.geometry;
+    mainState = MENU_LEAVING;
+    zoomArrived = 0;
+    // A game no longer in the favourites list comes back to the place of the favourites below it.
+    if (grid.count > 0 && item >= grid.count) {
+        item = grid.count - 1;
+    }
+    if (item < 0 || item >= grid.count || !g.valid) {
+        flyingIcon = nullptr;
+    } else {
+        grid.Select(item);
+        const int32_t w = g.PageWidth();
+        for (int32_t n = 0; n < grid.PageCount() + 1 && w > 0 && !grid.IsVisible(item); ++n) {
+            grid.Scroll(grid.items[item].x < 0 ? w : -w);
+        }
+        flyingIcon = grid.items[item].icon;
+        flyTarget = {g.gridX + grid.items[item].x, g.gridY + grid.items[item].y};
+    }
+    LONG x = 0;
+    LONG y = 0;
+    forms->GetControlPosition(currentForm, MAIN_TITLE_BAR, &x, &y);
+    ControlRect bar;
+    const int32_t h = forms->GetControlRect(currentForm, MAIN_TITLE_BAR, &bar) == 1 ? bar.height : 0;
+    MoveTitleSetBy(MAIN_TITLE_SET, static_cast<int>(std::size(MAIN_TITLE_SET)), titleRestY - h - y);
+    flyPosition = DetailsPicturePlace();
+    UpdateListSoftKeys();
+    if (flyingIcon == nullptr) {
+        // Nothing to fly: Main is at rest at once, its title bar back in place.
+        forms->GetControlPosition(currentForm, MAIN_TITLE_BAR, &x, &y);
+        MoveTitleSetBy(MAIN_TITLE_SET, static_cast<int>(std::size(MAIN_TITLE_SET)), titleRestY - y);
+        mainState = MENU_IDLE;
+    }
+}
+
 void NewMenuController::StepTransitions()
 {
-    if (mainState == MENU_LIST_SLIDING_OUT) {
+    if (screenOpen == 0) {
+        return;
+    }
+    if (currentForm != MainForm()) {
+        StepScreenTransition();
+        return;
+    }
+    if (mainState == MENU_ENTERING || mainState == MENU_LEAVING) {
+        ControlRect bar;
+        const int32_t h = forms->GetControlRect(currentForm, MAIN_TITLE_BAR, &bar) == 1 ? bar.height : 0;
+        MoveTitleSet(MAIN_TITLE_SET, static_cast<int>(std::size(MAIN_TITLE_SET)),
+                     mainState == MENU_ENTERING ? titleRestY - h : titleRestY);
+    } else if (mainState == MENU_LIST_SLIDING_OUT) {
         const int32_t k = grid.RightmostOnLastPage();
         if (!grid.geometry.valid || k < 0) {
             FinishTransition(MENU_LIST_SLIDING_OUT);
@@ -597,8 +890,67 @@ void NewMenuController::StepTransitions()
     }
 }
 
+void NewMenuController::StepFlyingIcon()
+{
+    if (!MainOpen() || (mainState != MENU_ENTERING && mainState != MENU_LEAVING) || zoomArrived) {
+        return;
+    }
+    flyPosition.x += HalvingStep(flyTarget.x - flyPosition.x);
+    flyPosition.y += HalvingStep(flyTarget.y - flyPosition.y);
+    if (flyPosition.x == flyTarget.x && flyPosition.y == flyTarget.y) {
+        zoomArrived = 1;
+    }
+}
+
 void NewMenuController::FinishTransition(int32_t type)
 {
+    if (screenOpen != 0 && currentForm != MainForm()) {
+        int32_t* state = StateOf(currentForm);
+        if (state == nullptr) {
+            return;
+        }
+        *state = MENU_IDLE;
+        const LONG form = currentForm;
+        if (type == MENU_ENTERING) {
+            if (form == DetailsForm()) {
+                ShowControl(DETAILS_NAME, 1);
+                ShowControl(DETAILS_DESCRIPTION, 1);
+                ShowControl(DETAILS_DESCRIPTION_REST, 1);
+                ShowControl(DETAILS_PICTURE, 1);
+            } else if (form == TrophyForm()) {
+                StartTransition(MENU_GRAPH_RESTART);
+            }
+            return;
+        }
+        if (type != MENU_LEAVING) {
+            return;
+        }
+        int32_t back = 0;
+        if (form == DetailsForm()) {
+            back = currentGame;
+            if (listMode == MENU_LIST_FAVOURITES) {
+                back = DetailsPosition(currentGame);
+            }
+        } else if (form == TrophyForm()) {
+            back = 0;
+        } else if (form == ProfilesForm()) {
+            back = 1;
+        } else {
+            back = 2;
+        }
+        requestedForm = MainForm();
+        if (OpenScreen(0) != 1) {
+            return;
+        }
+        if (form == ProfilesForm()) {
+            app->SaveProfile(0);
+        }
+        if (form != DetailsForm() || listMode == MENU_LIST_FAVOURITES) {
+            currentGame = back;
+        }
+        ZoomBackToMain(back);
+        return;
+    }
     if (type == MENU_LIST_SLIDING_OUT) {
         if (nextListMode == MENU_LIST_FAVOURITES && favourites.count > 0) {
             ShowFavourites();
@@ -609,6 +961,27 @@ void NewMenuController::FinishTransition(int32_t type)
         }
     } else if (type == MENU_LIST_SLIDING_IN) {
         mainState = MENU_IDLE;
+    }
+}
+
+void NewMenuController::OpenZoomTarget()
+{
+    if (zoomTarget == MENU_ZOOM_DETAILS) {
+        currentGame = grid.SelectionInList() ? grid.items[grid.selectedItem].index : 0;
+        requestedForm = DetailsForm();
+    } else if (zoomTarget == MENU_ZOOM_TROPHY) {
+        requestedForm = TrophyForm();
+    } else if (zoomTarget == MENU_ZOOM_PROFILES) {
+        requestedForm = ProfilesForm();
+    } else {
+        requestedForm = AboutForm();
+    }
+    if (OpenScreen(0) == 1) {
+        StartTransition(MENU_ENTERING);
+    } else {
+        // The screen's form is missing: stay on Main rather than on a closed screen.
+        requestedForm = MainForm();
+        OpenScreen(0);
     }
 }
 
@@ -625,6 +998,18 @@ void NewMenuController::OnKeyDown(int32_t virtualKey, const KeyList& keys)
             heldDirection = d[1];
             repeatCounter = 0;
         }
+    }
+    if (ScreenOpen(DetailsForm())) {
+        ShowGuide(0);
+        return;
+    }
+    if (ScreenOpen(TrophyForm())) {
+        if (virtualKey == VK_F1) {
+            PressCaption(TROPHY_LEFT_CAPTION, 1);
+        } else if (virtualKey == VK_F2) {
+            PressCaption(TROPHY_RIGHT_CAPTION, 1);
+        }
+        return;
     }
     if (!MainOpen()) {
         return;
@@ -645,6 +1030,19 @@ void NewMenuController::OnKeyUp(int32_t virtualKey, const KeyList& keys)
     const int32_t heldKey[5] = {0, keys.right, keys.left, keys.up, keys.down};
     if (heldDirection >= MENU_HELD_RIGHT && heldDirection <= MENU_HELD_DOWN && virtualKey == heldKey[heldDirection]) {
         heldDirection = MENU_HELD_NONE;
+    }
+    if (screenOpen != 0 && !MainOpen()) {
+        if (ScreenOpen(DetailsForm()) && virtualKey == keys.start) {
+            PlaySelectedLevel();
+        } else if (ScreenOpen(TrophyForm())) {
+            ReleasePressedButtons();
+        }
+        if (virtualKey == VK_F1) {
+            OnLeftSoftKey();
+        } else if (virtualKey == VK_F2) {
+            OnRightSoftKey();
+        }
+        return;
     }
     if (!MainOpen()) {
         return;
@@ -671,8 +1069,43 @@ void NewMenuController::HideClosePressedLooks()
     ShowControl(MAIN_BACK_PRESSED, 0);
 }
 
+void NewMenuController::PressCaption(LONG caption, int pressed)
+{
+    LONG x = 0;
+    LONG y = 0;
+    if (forms != nullptr && forms->GetControlPosition(currentForm, caption, &x, &y) == 1) {
+        forms->SetControlPosition(currentForm, caption, x, softButtonRestY + (pressed ? 2 : 0));
+    }
+}
+
 void NewMenuController::ReleasePressedButtons()
 {
+    if (screenOpen == 0) {
+        return;
+    }
+    if (currentForm == DetailsForm()) {
+        ShowControl(DETAILS_CLOSE_PRESSED, 0);
+        PressCaption(DETAILS_LEFT_CAPTION, 0);
+        PressCaption(DETAILS_RIGHT_CAPTION, 0);
+        return;
+    }
+    if (currentForm == TrophyForm()) {
+        ShowControl(TROPHY_CLOSE_PRESSED, 0);
+        PressCaption(TROPHY_LEFT_CAPTION, 0);
+        PressCaption(TROPHY_RIGHT_CAPTION, 0);
+        return;
+    }
+    if (currentForm == AboutForm()) {
+        PressCaption(ABOUT_LEFT_CAPTION, 0);
+        PressCaption(ABOUT_RIGHT_CAPTION, 0);
+        return;
+    }
+    if (currentForm == ProfilesForm()) {
+        ShowControl(PROFILES_CLOSE_PRESSED, 0);
+        PressCaption(PROFILES_LEFT_CAPTION, 0);
+        PressCaption(PROFILES_RIGHT_CAPTION, 0);
+        return;
+    }
     if (!MainOpen()) {
         return;
     }
@@ -710,6 +1143,61 @@ void NewMenuController::StartGridPress(int32_t x, int32_t y)
 
 void NewMenuController::OnStylusDown(int32_t x, int32_t y, LONG, LONG)
 {
+    if (screenOpen == 0) {
+        return;
+    }
+    const LONG s = currentForm;
+    if (s == DetailsForm()) {
+        OnDetailsStylusDown(x, y);
+        return;
+    }
+    if (s == TrophyForm()) {
+        if (trophyState != MENU_IDLE) {
+            return;
+        }
+        trophyPressInPanel = 0;
+        if (HitControl(x, y, s, TROPHY_CLOSE)) {
+            ShowControl(TROPHY_CLOSE_PRESSED, 1);
+        } else if (HitControl(x, y, s, TROPHY_LEFT_AREA)) {
+            PressCaption(TROPHY_LEFT_CAPTION, 1);
+        } else if (HitControl(x, y, s, TROPHY_RIGHT_AREA)) {
+            PressCaption(TROPHY_RIGHT_CAPTION, 1);
+        } else if (HitControl(x, y, s, TROPHY_PANEL)) {
+            lastX = x;
+            pressX = x;
+            trophyPressInPanel = 1;
+        }
+        return;
+    }
+    if (s == AboutForm()) {
+        if (HitControl(x, y, s, ABOUT_CLOSE)) {
+            ShowControl(ABOUT_CLOSE_PRESSED, 1);
+        } else if (HitControl(x, y, s, ABOUT_LEFT_AREA)) {
+            PressCaption(ABOUT_LEFT_CAPTION, 1);
+        } else if (HitControl(x, y, s, ABOUT_RIGHT_AREA)) {
+            PressCaption(ABOUT_RIGHT_CAPTION, 1);
+        }
+        return;
+    }
+    if (s == ProfilesForm()) {
+        if (profilesState != MENU_IDLE) {
+            return;
+        }
+        if (HitControl(x, y, s, PROFILES_CLOSE)) {
+            ShowControl(PROFILES_CLOSE_PRESSED, 1);
+        } else if (HitControl(x, y, s, PROFILES_ROW_0)) {
+            SelectProfile(0);
+        } else if (HitControl(x, y, s, PROFILES_ROW_0 + 2)) {
+            SelectProfile(1);
+        } else if (HitControl(x, y, s, PROFILES_ROW_0 + 4)) {
+            SelectProfile(2);
+        } else if (HitControl(x, y, s, PROFILES_LEFT_AREA)) {
+            PressCaption(PROFILES_LEFT_CAPTION, 1);
+        } else if (HitControl(x, y, s, PROFILES_RIGHT_AREA)) {
+            PressCaption(PROFILES_RIGHT_CAPTION, 1);
+        }
+        return;
+    }
     if (!MainOpen() || mainState != MENU_IDLE) {
         return;
     }
@@ -768,6 +1256,60 @@ void NewMenuController::ReleaseGrid(int32_t x, int32_t y)
 void NewMenuController::OnStylusUp(int32_t x, int32_t y, LONG, LONG)
 {
     ReleasePressedButtons();
+    if (screenOpen == 0) {
+        return;
+    }
+    const LONG s = currentForm;
+    if (s == DetailsForm()) {
+        OnDetailsStylusUp(x, y);
+        return;
+    }
+    if (s == TrophyForm()) {
+        if (trophyState != MENU_IDLE) {
+            return;
+        }
+        if (HitControl(x, y, s, TROPHY_CLOSE)) {
+            StartTransition(MENU_LEAVING);
+        } else if (HitControl(x, y, s, TROPHY_LEFT_AREA)) {
+            OnLeftSoftKey();
+        } else if (HitControl(x, y, s, TROPHY_RIGHT_AREA)) {
+            OnRightSoftKey();
+        }
+        if (ScreenOpen(TrophyForm())) {
+            TrophyRelease(trophyPressInPanel != 0);
+        }
+        trophyPressInPanel = 0;
+        return;
+    }
+    if (s == AboutForm()) {
+        if (HitControl(x, y, s, ABOUT_CLOSE)) {
+            StartTransition(MENU_LEAVING);
+        } else if (HitControl(x, y, s, ABOUT_LEFT_AREA)) {
+            OnLeftSoftKey();
+        } else if (HitControl(x, y, s, ABOUT_RIGHT_AREA)) {
+            OnRightSoftKey();
+        }
+        return;
+    }
+    if (s == ProfilesForm()) {
+        if (profilesState != MENU_IDLE) {
+            return;
+        }
+        if (HitControl(x, y, s, PROFILES_CLOSE)) {
+            LeaveProfiles();
+        } else if (HitControl(x, y, s, PROFILES_ROW_0)) {
+            SelectProfile(0);
+        } else if (HitControl(x, y, s, PROFILES_ROW_0 + 2)) {
+            SelectProfile(1);
+        } else if (HitControl(x, y, s, PROFILES_ROW_0 + 4)) {
+            SelectProfile(2);
+        } else if (HitControl(x, y, s, PROFILES_LEFT_AREA)) {
+            OnLeftSoftKey();
+        } else if (HitControl(x, y, s, PROFILES_RIGHT_AREA)) {
+            OnRightSoftKey();
+        }
+        return;
+    }
     if (!MainOpen() || mainState != MENU_IDLE) {
         return;
     }
@@ -793,6 +1335,41 @@ void NewMenuController::OnStylusUp(int32_t x, int32_t y, LONG, LONG)
 
 void NewMenuController::OnStylusMove(int32_t x, int32_t y)
 {
+    if (screenOpen == 0) {
+        return;
+    }
+    const LONG s = currentForm;
+    if (s == DetailsForm()) {
+        OnDetailsStylusMove(x, y);
+        return;
+    }
+    if (s == TrophyForm()) {
+        if (trophyState == MENU_IDLE && trophyPressInPanel && HitControl(x, y, s, TROPHY_PANEL)) {
+            // The panel stops with either page at its rest place.
+            int32_t dx = x - lastX;
+            lastX = x;
+            if (page2X + dx < panelRestX) {
+                dx = panelRestX - page2X;
+            }
+            if (page1X + dx > panelRestX) {
+                dx = panelRestX - page1X;
+            }
+            ShiftTrophyPanel(dx);
+        }
+        return;
+    }
+    if (s == ProfilesForm()) {
+        if (profilesState != MENU_IDLE) {
+            return;
+        }
+        for (int n = 0; n < MENU_PROFILE_COUNT; ++n) {
+            if (HitControl(x, y, s, PROFILES_ROW_0 + 2 * n)) {
+                SelectProfile(n);
+                break;
+            }
+        }
+        return;
+    }
     if (!MainOpen() || mainState != MENU_IDLE) {
         return;
     }
@@ -834,11 +1411,35 @@ int NewMenuController::UpdateFrame()
         }
         return opened;
     }
+    StepTransitions();
+    if (zoomArrived && MainOpen()) {
+        zoomArrived = 0;
+        if (mainState == MENU_ENTERING) {
+            OpenZoomTarget();
+        } else {
+            mainState = MENU_IDLE;
+            grid.Select(grid.selectedItem);
+        }
+    }
     if (MainOpen()) {
-        StepTransitions();
         StepKeyRepeat();
         StepGridInertia();
+    } else if (ScreenOpen(DetailsForm())) {
+        DetailsKeyRepeat();
     }
+    if (ScreenOpen(TrophyForm()) && trophySettling) {
+        StepTrophySettle();
+    }
+    if (ScreenOpen(DetailsForm())) {
+        if (carouselMoving) {
+            UpdateCarousel();
+        }
+        if (!tapMayPlay && GetTickCount() - levelChangeTick > MENU_TAP_PLAY_DELAY_MS) {
+            tapMayPlay = 1;
+        }
+    }
+    // The icon flies in the frame step, so that the zoom also ends in frames that are not drawn.
+    StepFlyingIcon();
     return 1;
 }
 
@@ -965,6 +1566,12 @@ void NewMenuController::DrawGrid(Surface* target)
 {
     const GridGeometry& g = grid.geometry;
     if (!g.valid) {
+        return;
+    }
+    if (mainState == MENU_ENTERING || mainState == MENU_LEAVING) {
+        if (flyingIcon != nullptr) {
+            target->CopyImage(flyPosition.x, flyPosition.y, flyingIcon, nullptr, COPY_TRANSPARENT, nullptr);
+        }
         return;
     }
     const bool sliding = mainState == MENU_LIST_SLIDING_OUT || mainState == MENU_LIST_SLIDING_IN;

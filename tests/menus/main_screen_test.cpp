@@ -125,13 +125,19 @@ public:
         display->ShowFrame();
         return draw;
     }
-    // Frames until Main is idle and the grid rests.
+    // Frames until Main is idle and the grid rests; a zoom that opened another screen comes back to Main.
     int Settle(int limit = 400)
     {
         int n = 0;
-        while ((menus.GetMainState() != MENU_IDLE || menus.GetGridMoving()) && n < limit) {
+        while ((menus.GetMainState() != MENU_IDLE || menus.GetGridMoving()) && n < limit &&
+               menus.GetCurrentForm() == Form()) {
             Frame();
             ++n;
+        }
+        if (menus.GetCurrentForm() != Form()) {
+            menus.SetRequestedForm(Form());
+            menus.OpenScreen(0);
+            return n + Settle(limit);
         }
         return n;
     }
@@ -507,6 +513,8 @@ TEST_F(MainInputTest, RoutingOfKeysAndTapsByStateAndList)
     menus.OnKeyDown(VK_RETURN, keys);
     menus.OnKeyUp(VK_RETURN, keys);
     EXPECT_EQ(menus.GetZoomTarget(), MENU_ZOOM_DETAILS);
+    EXPECT_EQ(menus.GetMainState(), MENU_ENTERING);
+    m->Settle();
     // The right area in the favourites list goes back to all games; close in all games quits.
     m->Tap(m->Centre(MAIN_RIGHT_AREA));
     EXPECT_EQ(menus.GetNextListMode(), MENU_LIST_ALL);

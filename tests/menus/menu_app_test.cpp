@@ -189,4 +189,40 @@ TEST(MenuAppTest, AGameStartedFromMainReturnsToItAsItWasLeft)
     EXPECT_EQ(menus.GetHeldDirection(), MENU_HELD_DOWN);
 }
 
+TEST(MenuAppTest, TheWindowClosedOnProfilesChangesOnlyTheLoadedRecordAndNotTheIndex)
+{
+    std::vector<uint8_t> stored(44776, 0);
+    for (int s = 0; s < 3; ++s) {
+        PutWord(stored, RecordAt(s) + 4612, 500 + s);  // the profile counter, which the game never raises
+        PutWord(stored, RecordAt(s) + FAVOURITES_AT + 4 * (20 + s), 1);
+        PutWord(stored, RecordAt(s) + FAVOURITES_AT + 176, 1);
+    }
+    harness::PlayGameOptions options;
+    options.prepare = [&](const harness::TempFolder& folder) {
+        harness::WriteBytes(folder.File("MindSprint.cfg"), stored);
+    };
+    harness::PlayGame game(options);
+    ASSERT_TRUE(game.Ready());
+    game.Step(1);
+    NewMenuController* menus = game.App().GetMenus();
+    Settle(game, *menus);
+    menus->SetRequestedForm(menus->ProfilesForm());
+    ASSERT_EQ(menus->OpenScreen(0), 1);
+    game.Step(2);
+    menus->SelectProfile(2);
+    EXPECT_EQ(game.App().GetProfileSlot(), 0);
+    game.Exit();
+    const std::vector<uint8_t> file = game.SettingsBytes();
+    ASSERT_EQ(file.size(), 44776u);
+    EXPECT_EQ(Word(file, 0), 0);
+    for (int s = 1; s < 3; ++s) {
+        EXPECT_TRUE(std::equal(file.begin() + static_cast<std::ptrdiff_t>(RecordAt(s)),
+                               file.begin() + static_cast<std::ptrdiff_t>(RecordAt(s) + 14924),
+                               stored.begin() + static_cast<std::ptrdiff_t>(RecordAt(s))))
+            << "record " << s;
+    }
+    EXPECT_EQ(Word(file, RecordAt(0) + 4612), 500);
+    EXPECT_EQ(Word(file, RecordAt(0) + FAVOURITES_AT + 4 * 20), 1);
+}
+
 }  // namespace
