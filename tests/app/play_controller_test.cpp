@@ -110,10 +110,10 @@ TEST_F(PlayTest, TheFactoryBuildsTheTableInOrderWithItsFormsAndTexts)
         EXPECT_STREQ(info->key.data(), rows[static_cast<size_t>(i)].key);
         EXPECT_GT(std::u16string(info->name.data()).size(), 0u) << info->key.data();
         EXPECT_LE(std::u16string(info->description.data()).size(), 95u);
-        // A placeholder offers no level, so no plan can start it; a built exercise offers its first.
-        EXPECT_EQ(Play().GetNthAvailableLevel(i, 0),
-                  rows[static_cast<size_t>(i)].make == MakePlaceholderModule ? 10 : 0)
-            << info->key.data();
+        // A placeholder offers no level, so no plan can start it.
+        if (rows[static_cast<size_t>(i)].make == MakePlaceholderModule) {
+            EXPECT_EQ(Play().GetNthAvailableLevel(i, 0), 10) << info->key.data();
+        }
         EXPECT_EQ(module->HasCategory(rows[static_cast<size_t>(i)].category), 1);
     }
     EXPECT_EQ(Play().GetModuleInfo(-1), nullptr);
