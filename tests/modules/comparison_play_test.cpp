@@ -14,6 +14,7 @@
 
 #include "app/pack_lint_table.h"
 #include "app/play_controller.h"
+#include "app/sound_service.h"
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
 #include "forms/form_table.h"
