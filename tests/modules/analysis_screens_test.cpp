@@ -153,6 +153,9 @@ TEST_P(AnalysisScreensTest, PicturesLieBelowThePanelAndTheTaskLine)
             game.Step();
         }
         EXPECT_GE(top, pictureBottom) << "the cells reach into the task line's picture";
+        // The panel stays in until the answer.
+        EXPECT_EQ(game.Controller().IsPanelShown(), 1);
+        EXPECT_EQ(game.Controller().GetPanelState(), PANEL_STILL);
     }
 }
 
