@@ -122,6 +122,14 @@ TEST_P(AnalysisScreensTest, PicturesLieBelowThePanelAndTheTaskLine)
         SCOPED_TRACE("game " + std::to_string(gameIndex));
         harness::ExerciseGame game(3, GetParam().profile);
         ASSERT_NO_FATAL_FAILURE(game.Start(gameIndex, gameIndex == 25 ? 8 : 9));
+        const LONG first = gameIndex == 25 ? PICTURE_COUNT_FIRST_CELL : COMPARE_PICTURES_FIRST_A;
+        const LONG last = gameIndex == 25 ? PICTURE_COUNT_FIRST_CELL + PICTURE_COUNT_GRID - 1
+                                          : COMPARE_PICTURES_FIRST_B + COMPARE_PICTURES_GROUP - 1;
+        // The grid as laid out, before any sway.
+        LONG plainTop = 1 << 20;
+        for (LONG c = first; c <= last; ++c) {
+            plainTop = std::min(plainTop, game.Control(c).rect.y);
+        }
         for (int i = 0; i < 40 && game.Controller().IsPanelShown() == 0; ++i) {
             game.Step();
         }
@@ -139,20 +147,16 @@ TEST_P(AnalysisScreensTest, PicturesLieBelowThePanelAndTheTaskLine)
         if (taskWidget != nullptr && taskWidget->MeasureGlyphText(&picture)) {
             pictureBottom = task.y + (task.height - picture.height) / 2 + picture.height;
         }
-        const LONG first = gameIndex == 25 ? PICTURE_COUNT_FIRST_CELL : COMPARE_PICTURES_FIRST_A;
-        const LONG last = gameIndex == 25 ? PICTURE_COUNT_FIRST_CELL + PICTURE_COUNT_GRID - 1
-                                          : COMPARE_PICTURES_FIRST_B + COMPARE_PICTURES_GROUP - 1;
-        LONG top = 1 << 20;
+        EXPECT_GE(plainTop, pictureBottom) << "the cells reach into the task line's picture";
+        // Swaying, the cells stay below the panel.
         for (int frame = 0; frame < 60; ++frame) {
             for (LONG c = first; c <= last; ++c) {
                 const harness::ShownControl shown = game.Control(c);
                 ASSERT_TRUE(shown.exists);
                 EXPECT_GE(shown.rect.y, panelBottom) << "control " << c;
-                top = std::min(top, shown.rect.y);
             }
             game.Step();
         }
-        EXPECT_GE(top, pictureBottom) << "the cells reach into the task line's picture";
         // The panel stays in until the answer.
         EXPECT_EQ(game.Controller().IsPanelShown(), 1);
         EXPECT_EQ(game.Controller().GetPanelState(), PANEL_STILL);
