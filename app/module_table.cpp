@@ -10,7 +10,10 @@
 #include "modules/high_and_low_module.h"
 #include "modules/lit_boxes_module.h"
 #include "modules/moving_numbers_module.h"
+#include "modules/number_comparison_modules.h"
+#include "modules/picture_count_modules.h"
 #include "modules/placeholder_module.h"
+#include "modules/sequence_modules.h"
 #include "modules/three_numbers_module.h"
 
 GameModule* MakePlaceholderModule(PlayController* controller, uint32_t formId, const ModuleTableRow& row)
@@ -45,17 +48,17 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"NumberMemory", CATEGORY_MEMORY, 0x090, MakePlaceholderModule},
     {"PicturePosition", CATEGORY_MEMORY, 0x1F0, MakePlaceholderModule},
     {"ShapePosition", CATEGORY_MEMORY, 0x1A0, MakePlaceholderModule},
-    {"OpenDice", CATEGORY_ANALYSIS, 0x1C0, MakePlaceholderModule},
-    {"PictureCount", CATEGORY_ANALYSIS, 0x1E0, MakePlaceholderModule},
-    {"ComparePictures", CATEGORY_ANALYSIS, 0x200, MakePlaceholderModule},
-    {"ShapeSequence", CATEGORY_ANALYSIS, 0x190, MakePlaceholderModule},
-    {"NumberSequence", CATEGORY_ANALYSIS, 0x1B0, MakePlaceholderModule},
-    {"LargestNumber", CATEGORY_ANALYSIS, 0x0A0, MakePlaceholderModule},
+    {"OpenDice", CATEGORY_ANALYSIS, 0x1C0, MakeModule<OpenDiceModule>},
+    {"PictureCount", CATEGORY_ANALYSIS, 0x1E0, MakeModule<PictureCountModule>},
+    {"ComparePictures", CATEGORY_ANALYSIS, 0x200, MakeModule<ComparePicturesModule>},
+    {"ShapeSequence", CATEGORY_ANALYSIS, 0x190, MakeModule<ShapeSequenceModule>},
+    {"NumberSequence", CATEGORY_ANALYSIS, 0x1B0, MakeModule<NumberSequenceModule>},
+    {"LargestNumber", CATEGORY_ANALYSIS, 0x0A0, MakeModule<LargestNumberModule>},
     {"ButtonErase", CATEGORY_ANALYSIS, 0x180, MakePlaceholderModule},
     {"ButtonPress", CATEGORY_ANALYSIS, 0x230, MakePlaceholderModule},
-    {"ArrangeInOrder", CATEGORY_ANALYSIS, 0x0A0, MakePlaceholderModule},
+    {"ArrangeInOrder", CATEGORY_ANALYSIS, 0x0A0, MakeModule<ArrangeInOrderModule>},
     {"ColouredLetter", CATEGORY_ANALYSIS, 0x160, MakePlaceholderModule},
-    {"NumberedArea", CATEGORY_ANALYSIS, 0x220, MakePlaceholderModule},
+    {"NumberedArea", CATEGORY_ANALYSIS, 0x220, MakeModule<NumberedAreaModule>},
     {"AlphabeticOrder", CATEGORY_ANALYSIS, 0x240, MakePlaceholderModule},
     {"ChangingEquation", CATEGORY_REACTION, 0x090, MakePlaceholderModule},
     {"ChangingColors", CATEGORY_REACTION, 0x3F0, MakePlaceholderModule},

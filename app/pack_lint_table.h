@@ -56,6 +56,8 @@ struct AppGlyphOrder {
 };
 inline constexpr AppGlyphOrder APP_GLYPH_ORDER{};
 
+#include "app/pack_lint_analysis.h"
+
 inline constexpr PackLintControl DATA_CHECK_CONTROLS[] = {
     {0, PackLintKind::Backdrop, 0, nullptr, 0},
     {1, PackLintKind::FontStrip, 0, APP_GLYPH_ORDER.text, 0},
@@ -361,4 +363,13 @@ inline constexpr PackLintForm PACK_LINT_FORMS[] = {
      static_cast<int32_t>(sizeof EQUATION_CONTROLS / sizeof EQUATION_CONTROLS[0])},
     {FORM_PLAY_HELP_BASE, "help box", PLAY_HELP_CONTROLS,
      static_cast<int32_t>(sizeof PLAY_HELP_CONTROLS / sizeof PLAY_HELP_CONTROLS[0])},
+    {FORM_COMPARISON_NUMBERS, "comparison numbers", COMPARISON_NUMBERS_CONTROLS,
+     AnalysisLintCount(COMPARISON_NUMBERS_CONTROLS)},
+    {FORM_SHAPE_SEQUENCE, "shape sequence", SHAPE_SEQUENCE_CONTROLS, AnalysisLintCount(SHAPE_SEQUENCE_CONTROLS)},
+    {FORM_NUMBER_SEQUENCE, "number sequence", NUMBER_SEQUENCE_CONTROLS, AnalysisLintCount(NUMBER_SEQUENCE_CONTROLS)},
+    {FORM_OPEN_DICE, "open dice", OPEN_DICE_CONTROLS, AnalysisLintCount(OPEN_DICE_CONTROLS)},
+    {FORM_PICTURE_GRID, "picture grid", PICTURE_GRID_CONTROLS, AnalysisLintCount(PICTURE_GRID_CONTROLS)},
+    {FORM_COMPARE_PICTURES, "compare pictures", COMPARE_PICTURES_CONTROLS,
+     AnalysisLintCount(COMPARE_PICTURES_CONTROLS)},
+    {FORM_NUMBERED_AREA, "numbered area", NUMBERED_AREA_CONTROLS, AnalysisLintCount(NUMBERED_AREA_CONTROLS)},
 };

@@ -234,6 +234,14 @@ void PlayGame::Key(int virtualKey)
     KeyUp(virtualKey);
 }
 
+void PlayGame::CloseHelp()
+{
+    for (int page = 0; page < 64 && Controller().IsHelpOpen(); ++page) {
+        Key(VK_RETURN);
+        Step(1);
+    }
+}
+
 std::u16string PlayGame::Text(LONG control, LONG form) const
 {
     FormTable* table = Forms().GetTable();

@@ -67,6 +67,8 @@ public:
     void KeyDown(int virtualKey);
     void KeyUp(int virtualKey);
     void Key(int virtualKey);
+    // Closes the help box that opens a series as a player does, a key-down a page, stepping a frame after each.
+    void CloseHelp();
 
     // The form layer's view of a control (the game screen unless a form is given).
     std::u16string Text(LONG control, LONG form = -1) const;
