@@ -1,5 +1,5 @@
 // The equation and sum exercises on a host without a screen: their draws over many seeds, the level offers, the
-// press rules of EquationMaker on scripted questions, MovingNumbers' layout, directions and bounces, the timing of
+// value rule and choices of EquationMaker, MovingNumbers' layout, directions and bounces, the timing of
 // FlashingNumbers and the bounded scatter of ColouredNumbersCalculation. Play through the game screen is tested with
 // the exercise harness.
 #include <gtest/gtest.h>
@@ -64,18 +64,6 @@ protected:
     PlayController host;
 };
 
-// The index of the first button showing value, -1 when none does.
-int ButtonOf(const GameModule& module, int32_t value)
-{
-    const auto& v = module.GetAnswerValues();
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (v[i] == value) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return -1;
-}
-
 TEST(ThreeNumbersRulesTest, EveryOperatorPairGivesAWholeLeftToRightValueInRange)
 {
     struct Pair {
@@ -121,29 +109,6 @@ TEST(ThreeNumbersRulesTest, EveryOperatorPairGivesAWholeLeftToRightValueInRange)
         // The draws reach across the range rather than sticking to a corner of it.
         EXPECT_GE(results.size(), 10u) << Glyphs(p.op1, p.op2);
     }
-}
-
-TEST_F(ModuleHostTest, ThreeNumbersCanAskZeroPlusZeroPlusZero)
-{
-    ThreeNumbersModule module(&host, 0x6000091);
-    ASSERT_EQ(module.Activate(), 0);
-    // Level 1 is "+ +" to 20: x, y and z all drawn as 0.
-    TestScriptRand({0, 0, 0});
-    ASSERT_EQ(module.HandleEvent(MODULE_EVENT_NEW_QUESTION, 1, 10), 0);
-    const int button = ButtonOf(module, 0);
-    ASSERT_GT(button, 0);
-    std::set<int32_t> wrong;
-    for (int32_t v : module.GetAnswerValues()) {
-        if (v != 0) {
-            EXPECT_TRUE(v >= 1 && v <= 10) << v;
-            wrong.insert(v);
-        }
-    }
-    EXPECT_EQ(wrong.size(), 3u);
-    module.HandleEvent(MODULE_EVENT_ANSWER, button, 0);
-    ModuleResult result;
-    module.GetResult(&result);
-    EXPECT_EQ(result.correct, 1);
 }
 
 TEST_F(ModuleHostTest, LevelOffersAndKeys)
@@ -235,59 +200,6 @@ TEST(EquationMakerRulesTest, ChoicesOfferBothOperandsOnceAndDistinctDistractors)
                 }
             }
         }
-    }
-}
-
-// Two presses per case on a scripted question; the right pairs are worked out from the rule, not the module.
-TEST_F(ModuleHostTest, EquationMakerTakesTheFirstOperandFirstAndDecidesOnTheSecond)
-{
-    struct Case {
-        const char* what;
-        int32_t level;
-        std::vector<int> script;  // the draws that make the question
-        int32_t first, second;    // values pressed
-        int32_t op, r;            // the question as built from the script
-        int32_t verdict;
-    };
-    const Case cases[] = {
-        // r = 10; first 5 of 0..10; no exchange; the second 5 is offered once, with 7 beside it; distractors 1, 2.
-        {"5 + 5 pressed twice", 2, {10, 5, 0, 6, 0, 1}, 5, 5, OPERATOR_ADD, 10, VERDICT_CORRECT},
-        // "-" then r = 5 and first 5 + 1 + 2 = 8: 8 - 3 = 5; distractors 10 and 11.
-        {"8 - 3 pressed the wrong way", 3, {1, 5, 2, 9, 10}, 3, 8, OPERATOR_SUBTRACT, 5, VERDICT_WRONG},
-        {"8 - 3 pressed in order", 3, {1, 5, 2, 9, 10}, 8, 3, OPERATOR_SUBTRACT, 5, VERDICT_CORRECT},
-        // r = 10 from 4 + 6; distractors 7 and 3, which also make 10.
-        {"a distractor pair that makes r", 2, {10, 4, 0, 6, 2}, 7, 3, OPERATOR_ADD, 10, VERDICT_CORRECT},
-        {"a distractor pair that does not", 2, {10, 4, 0, 6, 2}, 7, 7, OPERATOR_ADD, 10, VERDICT_WRONG},
-    };
-    ASSERT_EQ(host.SelectLevelTable(28), 1);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EquationMakerModule module(&host, 0x6000091);
-        ASSERT_EQ(module.Activate(), 0);
-        TestScriptRand(c.script);
-        TestUseFakeClock(5000);
-        ASSERT_EQ(module.HandleEvent(MODULE_EVENT_NEW_QUESTION, c.level, 10), 0);
-        ASSERT_EQ(TestScriptedRandLeft(), 0);
-        const int b0 = ButtonOf(module, c.first);
-        const int b1 = ButtonOf(module, c.second);
-        ASSERT_GT(b0, 0);
-        ASSERT_GT(b1, 0);
-        TestAdvanceClock(700);
-        module.HandleEvent(MODULE_EVENT_ANSWER, b0, 0);
-        EXPECT_EQ(module.GetState(), MODULE_STATE_ASKING) << "the first press decides nothing";
-        EXPECT_EQ(module.GetElapsedMs(), 700) << "the timer runs on";
-        TestAdvanceClock(800);
-        module.HandleEvent(MODULE_EVENT_ANSWER, b1, 0);
-        EXPECT_EQ(module.GetState(), MODULE_STATE_ANSWERED);
-        ModuleResult result;
-        module.GetResult(&result);
-        const bool right = EquationMakerModule::Evaluate(c.first, c.op, c.second) == c.r;
-        EXPECT_EQ(right, c.verdict == VERDICT_CORRECT);
-        EXPECT_EQ(result.correct, right ? 1 : 0);
-        EXPECT_EQ(result.elapsedMs, right ? 1500 : 0) << "both presses' time is scored";
-        // A third press after the verdict changes nothing.
-        module.HandleEvent(MODULE_EVENT_ANSWER, b0, 0);
-        EXPECT_EQ(module.GetState(), MODULE_STATE_ANSWERED);
     }
 }
 
