@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/crt.h"
 #include "platform/files.h"
 
 namespace {
@@ -133,24 +134,58 @@ void EncodeProfileRecord(const ProfileRecord& record, uint8_t* bytes)
     EncodeFavouritesBlock(record.favourites, bytes + RECORD_FAVOURITES_OFFSET);
 }
 
-ConfigFile::ConfigFile() : handle(INVALID_HANDLE_VALUE) {}
+ConfigFile::ConfigFile()
+    : handle(INVALID_HANDLE_VALUE), opened(false), dirty(false), tail(false), length(0), position(0), path{}, newPath{}
+{}
 
 ConfigFile::~ConfigFile()
 {
     Close();
 }
 
-int ConfigFile::Open(const WCHAR* path)
+int ConfigFile::Open(const WCHAR* filePath)
 {
     Close();
-    if (path == nullptr) {
+    if (filePath == nullptr || filePath[0] == 0 || WStrLen(filePath) >= MAX_PATH) {
         return 0;
     }
-    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE || h == nullptr) {
+    if (!bytes) {
+        bytes.reset(new (std::nothrow) uint8_t[CONFIG_FILE_SIZE]);
+        if (!bytes) {
+            return 0;
+        }
+    }
+    WStrCopy(path.data(), path.size(), filePath);
+    WStrCopy(newPath.data(), newPath.size(), filePath);
+    WStrCat(newPath.data(), newPath.size(), CONFIG_NEW_FILE_SUFFIX);
+    // A new file that a run ended while writing: the file beside it is still the whole old one.
+    DeleteFileW(newPath.data());
+
+    HANDLE h = CreateFileW(path.data(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h != INVALID_HANDLE_VALUE && h != nullptr) {
+        handle = h;
+    } else {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(path.data(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            FindClose(find);
+            return 0;  // there, but not a file this program may read and write
+        }
+        // Missing: made at the first Flush, if the folder takes new files at all.
+        HANDLE probe =
+            CreateFileW(newPath.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE || probe == nullptr) {
+            return 0;
+        }
+        CloseHandle(probe);
+        DeleteFileW(newPath.data());
+    }
+    if (!Reload()) {
+        Close();
         return 0;
     }
-    handle = h;
+    opened = true;
     return 1;
 }
 
@@ -160,23 +195,53 @@ void ConfigFile::Close()
         CloseHandle(handle);
         handle = INVALID_HANDLE_VALUE;
     }
+    opened = false;
+    dirty = false;
+    tail = false;
+    length = 0;
+    position = 0;
 }
 
 bool ConfigFile::IsOpen() const
 {
-    return handle != INVALID_HANDLE_VALUE;
+    return opened;
+}
+
+// The held bytes as the file on the disk has them.
+bool ConfigFile::Reload()
+{
+    std::fill(bytes.get(), bytes.get() + CONFIG_FILE_SIZE, uint8_t(0));
+    length = 0;
+    tail = false;
+    dirty = false;
+    if (handle == INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    if (SetFilePointer(handle, 0, nullptr, FILE_BEGIN) != 0) {
+        return false;
+    }
+    DWORD got = 0;
+    if (!ReadFile(handle, bytes.get(), CONFIG_FILE_SIZE, &got, nullptr) || got > CONFIG_FILE_SIZE) {
+        return false;
+    }
+    length = got;
+    uint8_t more = 0;
+    DWORD extra = 0;
+    if (length == CONFIG_FILE_SIZE && ReadFile(handle, &more, 1, &extra, nullptr) && extra == 1) {
+        tail = true;
+    }
+    return true;
 }
 
 uint32_t ConfigFile::Read(void* buffer, uint32_t n)
 {
-    if (!IsOpen() || n == 0) {
+    if (!IsOpen() || n == 0 || buffer == nullptr || position >= int64_t(length)) {
         return 0;
     }
-    DWORD got = 0;
-    if (!ReadFile(handle, buffer, n, &got, nullptr)) {
-        return 0;
-    }
-    return got <= n ? got : n;
+    uint32_t got = std::min<uint32_t>(n, length - static_cast<uint32_t>(position));
+    std::copy(bytes.get() + position, bytes.get() + position + got, static_cast<uint8_t*>(buffer));
+    position += got;
+    return got;
 }
 
 int ConfigFile::ReadExact(void* buffer, uint32_t n)
@@ -186,33 +251,101 @@ int ConfigFile::ReadExact(void* buffer, uint32_t n)
 
 int ConfigFile::Write(const void* buffer, uint32_t n)
 {
-    if (!IsOpen()) {
-        return 0;
+    if (!IsOpen() || (buffer == nullptr && n > 0) || position > int64_t(CONFIG_FILE_SIZE) ||
+        n > CONFIG_FILE_SIZE - static_cast<uint32_t>(position)) {
+        return 0;  // the layout ends there
     }
-    DWORD put = 0;
-    if (!WriteFile(handle, buffer, n, &put, nullptr)) {
-        return 0;
-    }
-    return put == n ? 1 : 0;
+    const uint8_t* from = static_cast<const uint8_t*>(buffer);
+    std::copy(from, from + n, bytes.get() + position);
+    position += n;
+    // Writing past the end leaves zeros between, as the disk would.
+    length = std::max<uint32_t>(length, static_cast<uint32_t>(position));
+    dirty = true;
+    return 1;
 }
 
 void ConfigFile::Rewind()
 {
-    if (IsOpen()) {
-        SetFilePointer(handle, 0, nullptr, FILE_BEGIN);
-    }
+    position = 0;
 }
 
 void ConfigFile::Skip(int32_t n)
 {
-    if (IsOpen()) {
-        SetFilePointer(handle, n, nullptr, FILE_CURRENT);
+    // A move before the start fails and leaves the position, as it does on the disk.
+    if (IsOpen() && position + n >= 0) {
+        position += n;
+    }
+}
+
+// The file's bytes past the held ones, from the old file into the new one.
+bool ConfigFile::CopyTail(HANDLE to)
+{
+    if (!tail) {
+        return true;
+    }
+    if (handle == INVALID_HANDLE_VALUE ||
+        SetFilePointer(handle, CONFIG_FILE_SIZE, nullptr, FILE_BEGIN) != CONFIG_FILE_SIZE) {
+        return false;
+    }
+    uint8_t chunk[4096];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(handle, chunk, sizeof(chunk), &got, nullptr)) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        DWORD put = 0;
+        if (!WriteFile(to, chunk, got, &put, nullptr) || put != got) {
+            return false;
+        }
     }
 }
 
 int ConfigFile::Flush()
 {
-    return IsOpen() && FlushFileBuffers(handle) ? 1 : 0;
+    if (!IsOpen()) {
+        return 0;
+    }
+    if (!dirty) {
+        return 1;
+    }
+    HANDLE made = CreateFileW(newPath.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE || made == nullptr) {
+        Discard();
+        return 0;
+    }
+    DWORD put = 0;
+    bool written = WriteFile(made, bytes.get(), length, &put, nullptr) && put == length && CopyTail(made) &&
+                   FlushFileBuffers(made);
+    CloseHandle(made);
+    if (!written || !MoveFileExW(newPath.data(), path.data(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(newPath.data());
+        Discard();
+        return 0;
+    }
+    // The handle still names the old file: the next save copies its tail from the new one.
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+    }
+    handle = CreateFileW(path.data(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        // Saved, but no longer readable here: later loads and saves fail and leave this file as it is.
+        handle = INVALID_HANDLE_VALUE;
+        opened = false;
+    }
+    dirty = false;
+    return 1;
+}
+
+void ConfigFile::Discard()
+{
+    if (dirty && bytes && !Reload()) {
+        opened = false;
+    }
+    dirty = false;
 }
 
 ProfileStore::ProfileStore(ConfigFile& configFile, Statistics& stats)
@@ -256,15 +389,18 @@ int ProfileStore::Load(int readIndex)
     file.Skip(static_cast<int32_t>(PROFILE_RECORD_SIZE) * loadedSlot);
 
     // The progress and the two counters; a short read here leaves them cleared and is no error by itself.
+    // A read that stops inside the counters leaves both zero: half a counter is no count.
     uint8_t progress[PROGRESS_BLOCK_SIZE + 8] = {};
+    runCounter = 0;
+    profileCounter = 0;
     if (file.ReadExact(progress, sizeof(progress))) {
         std::copy(progress, progress + PROGRESS_BLOCK_SIZE, keptProgress.begin());
         if (progressOwner != nullptr) {
             progressOwner->LoadProfileBlock(progress);
         }
+        runCounter = ReadInt32(progress + PROGRESS_BLOCK_SIZE);
+        profileCounter = ReadInt32(progress + PROGRESS_BLOCK_SIZE + 4);
     }
-    runCounter = ReadInt32(progress + PROGRESS_BLOCK_SIZE);
-    profileCounter = ReadInt32(progress + PROGRESS_BLOCK_SIZE + 4);
 
     for (int category = 1; category <= CATEGORY_COUNT; ++category) {
         if (statistics.EnsureTable(category) == nullptr) {
@@ -310,21 +446,20 @@ int ProfileStore::Save(int createFile)
     file.Rewind();
     uint8_t index[CFG_INDEX_SIZE];
     WriteInt32(index, profileSlot);
-    if (!file.Write(index, CFG_INDEX_SIZE)) {
-        return 0;
-    }
-    int result = 1;
-    if (createFile) {
+    int result = file.Write(index, CFG_INDEX_SIZE);
+    if (result && createFile) {
         for (uint32_t p = 0; p < CFG_PROFILE_COUNT && result; ++p) {
             result = file.Write(ZERO_RECORD, PROFILE_RECORD_SIZE);
         }
-    } else {
+    } else if (result) {
         result = SaveRecord();
     }
-    if (!file.Flush()) {
-        result = 0;
+    // The disk gets the whole new file or keeps the whole old one: a save that failed part way writes nothing.
+    if (!result) {
+        file.Discard();
+        return 0;
     }
-    return result;
+    return file.Flush();
 }
 
 int ProfileStore::SaveRecord()

@@ -5,11 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "app/history.h"
 #include "platform/types.h"
 
 #define CONFIG_FILE_NAME u"MindSprint.cfg"
+// The new file made beside it at each save, until it is renamed over it.
+#define CONFIG_NEW_FILE_SUFFIX u".new"
 
 // The file.
 constexpr uint32_t CFG_INDEX_OFFSET = 0;
@@ -108,31 +111,51 @@ void EncodeProfileRecord(const ProfileRecord& record, uint8_t* bytes);
 int32_t ReadInt32(const uint8_t* bytes);
 void WriteInt32(uint8_t* bytes, int32_t value);
 
-// The settings file's handle; open for the whole run.
+// The settings file, open for the whole run. Reads and writes go to the file's bytes held here; Flush makes the
+// whole new file beside the old one, puts it on the disk and renames it over the old one, so the file on the disk
+// is always a whole file as some save left it, never half of one. The held bytes cover the layout above; a longer
+// file keeps its extra bytes untouched.
 class ConfigFile {
 public:
     ConfigFile();
     ~ConfigFile();
 
-    // Opens for reading and writing, creating the file when missing; 1 when a handle was obtained.
+    // Opens for reading and writing; a missing file is made by the first Flush. 1 when the file could be read, or
+    // is missing from a folder that takes new files. A new file left half made by an ended run is removed here.
     int Open(const WCHAR* path);
+    // Writes not flushed are dropped.
     void Close();
     bool IsOpen() const;
     // The bytes read, up to n (0 without a file).
     uint32_t Read(void* buffer, uint32_t n);
     // 1 only when exactly n bytes were read.
     int ReadExact(void* buffer, uint32_t n);
-    // 1 only when all n bytes were written.
+    // 1 only when all n bytes were taken; they reach the disk at the next Flush.
     int Write(const void* buffer, uint32_t n);
     void Rewind();
     void Skip(int32_t n);
+    // Replaces the file on the disk with the bytes written since the last Flush; 1 when the new file is on the disk.
+    // A failure drops those writes and leaves the old file as it was.
     int Flush();
+    // Drops the writes since the last Flush.
+    void Discard();
 
     ConfigFile(const ConfigFile&) = delete;
     ConfigFile& operator=(const ConfigFile&) = delete;
 
 private:
-    HANDLE handle;
+    bool Reload();
+    bool CopyTail(HANDLE to);
+
+    HANDLE handle;  // the file as last flushed; none while it does not exist
+    bool opened;
+    bool dirty;
+    bool tail;  // the file goes on past the held bytes
+    uint32_t length;
+    int64_t position;
+    std::unique_ptr<uint8_t[]> bytes;  // CONFIG_FILE_SIZE
+    std::array<WCHAR, MAX_PATH> path;
+    std::array<WCHAR, MAX_PATH + 8> newPath;
 };
 
 // A part that keeps a block of its own in every profile record: the play controller its progress, the menus their

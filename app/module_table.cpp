@@ -3,11 +3,21 @@
 #include "app/module_table.h"
 
 #include "modules/colour_memory_modules.h"
+#include "modules/coloured_numbers_calculation_module.h"
+#include "modules/equation_maker_module.h"
 #include "modules/equation_modules.h"
+#include "modules/flashing_numbers_module.h"
 #include "modules/game_module.h"
+#include "modules/high_and_low_module.h"
+#include "modules/lit_boxes_module.h"
+#include "modules/moving_numbers_module.h"
+#include "modules/number_comparison_modules.h"
 #include "modules/number_memory_modules.h"
+#include "modules/picture_count_modules.h"
 #include "modules/placeholder_module.h"
 #include "modules/position_memory_modules.h"
+#include "modules/sequence_modules.h"
+#include "modules/three_numbers_module.h"
 
 GameModule* MakePlaceholderModule(PlayController* controller, uint32_t formId, const ModuleTableRow& row)
 {
@@ -21,14 +31,14 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"PickASymbol", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbolModule>},
     {"PickANumber", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickANumberModule>},
     {"PictureMath", CATEGORY_CALCULATION, 0x210, MakePlaceholderModule},
-    {"MovingNumbers", CATEGORY_CALCULATION, 0x0F0, MakePlaceholderModule},
-    {"FlashingNumbers", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
-    {"ColouredNumbersCalculation", CATEGORY_CALCULATION, 0x100, MakePlaceholderModule},
-    {"LitBoxes", CATEGORY_CALCULATION, 0x150, MakePlaceholderModule},
-    {"HighAndLow", CATEGORY_CALCULATION, 0x0A0, MakePlaceholderModule},
+    {"MovingNumbers", CATEGORY_CALCULATION, 0x0F0, MakeModule<MovingNumbersModule>},
+    {"FlashingNumbers", CATEGORY_CALCULATION, 0x090, MakeModule<FlashingNumbersModule>},
+    {"ColouredNumbersCalculation", CATEGORY_CALCULATION, 0x100, MakeModule<ColouredNumbersCalculationModule>},
+    {"LitBoxes", CATEGORY_CALCULATION, 0x150, MakeModule<LitBoxesModule>},
+    {"HighAndLow", CATEGORY_CALCULATION, 0x0A0, MakeModule<HighAndLowModule>},
     {"GroupAddition", CATEGORY_CALCULATION, 0x130, MakePlaceholderModule},
-    {"ThreeNumbers", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
-    {"EquationMaker", CATEGORY_CALCULATION, 0x090, MakePlaceholderModule},
+    {"ThreeNumbers", CATEGORY_CALCULATION, 0x090, MakeModule<ThreeNumbersModule>},
+    {"EquationMaker", CATEGORY_CALCULATION, 0x090, MakeModule<EquationMakerModule>},
     {"NumberTree", CATEGORY_CALCULATION, 0x110, MakePlaceholderModule},
     {"PickASymbol2", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbol2Module>},
     {"InDaHouse", CATEGORY_CALCULATION, 0x250, MakePlaceholderModule},
@@ -41,17 +51,17 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"NumberMemory", CATEGORY_MEMORY, 0x090, MakeModule<NumberMemoryModule>},
     {"PicturePosition", CATEGORY_MEMORY, 0x1F0, MakeModule<PicturePositionModule>},
     {"ShapePosition", CATEGORY_MEMORY, 0x1A0, MakeModule<ShapePositionModule>},
-    {"OpenDice", CATEGORY_ANALYSIS, 0x1C0, MakePlaceholderModule},
-    {"PictureCount", CATEGORY_ANALYSIS, 0x1E0, MakePlaceholderModule},
-    {"ComparePictures", CATEGORY_ANALYSIS, 0x200, MakePlaceholderModule},
-    {"ShapeSequence", CATEGORY_ANALYSIS, 0x190, MakePlaceholderModule},
-    {"NumberSequence", CATEGORY_ANALYSIS, 0x1B0, MakePlaceholderModule},
-    {"LargestNumber", CATEGORY_ANALYSIS, 0x0A0, MakePlaceholderModule},
+    {"OpenDice", CATEGORY_ANALYSIS, 0x1C0, MakeModule<OpenDiceModule>},
+    {"PictureCount", CATEGORY_ANALYSIS, 0x1E0, MakeModule<PictureCountModule>},
+    {"ComparePictures", CATEGORY_ANALYSIS, 0x200, MakeModule<ComparePicturesModule>},
+    {"ShapeSequence", CATEGORY_ANALYSIS, 0x190, MakeModule<ShapeSequenceModule>},
+    {"NumberSequence", CATEGORY_ANALYSIS, 0x1B0, MakeModule<NumberSequenceModule>},
+    {"LargestNumber", CATEGORY_ANALYSIS, 0x0A0, MakeModule<LargestNumberModule>},
     {"ButtonErase", CATEGORY_ANALYSIS, 0x180, MakePlaceholderModule},
     {"ButtonPress", CATEGORY_ANALYSIS, 0x230, MakePlaceholderModule},
-    {"ArrangeInOrder", CATEGORY_ANALYSIS, 0x0A0, MakePlaceholderModule},
+    {"ArrangeInOrder", CATEGORY_ANALYSIS, 0x0A0, MakeModule<ArrangeInOrderModule>},
     {"ColouredLetter", CATEGORY_ANALYSIS, 0x160, MakePlaceholderModule},
-    {"NumberedArea", CATEGORY_ANALYSIS, 0x220, MakePlaceholderModule},
+    {"NumberedArea", CATEGORY_ANALYSIS, 0x220, MakeModule<NumberedAreaModule>},
     {"AlphabeticOrder", CATEGORY_ANALYSIS, 0x240, MakePlaceholderModule},
     {"ChangingEquation", CATEGORY_REACTION, 0x090, MakePlaceholderModule},
     {"ChangingColors", CATEGORY_REACTION, 0x3F0, MakePlaceholderModule},

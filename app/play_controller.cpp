@@ -7,6 +7,7 @@
 
 #include "app/glyph_strip_font.h"
 #include "app/sound_service.h"
+#include "app/text_box.h"
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
 #include "forms/sprite.h"
@@ -286,6 +287,10 @@ int PlayController::StartModule(int32_t gameIndex, int32_t startLevel, uint32_t 
 
     if (showHelpFirst) {
         if (helpOpen) {
+            // The module's form came up over the box: the box goes back to the front.
+            if (helpBox) {
+                helpBox->Show(1, 1);
+            }
             moreHelpPages = ShowHelpText(GetText(moduleInfo[static_cast<size_t>(gameIndex)]->key.data(), "Help_a"));
         }
         if (forms->OpenForm(CountdownForm()) != 1) {
@@ -729,6 +734,23 @@ void PlayController::TurnHelpPage()
         return;
     }
     CloseHelpBox();
+    // The last answer's feedback and pause may still run: left so they would wipe the question the countdown asks
+    // and move the counter on. The feedback ends now as the frame step ends it; after the last answer the series
+    // ends instead of asking once more.
+    if (feedbackDelay > 0) {
+        feedbackDelay = 0;
+        ShowCorrectSign(0);
+        ShowWrongSign(0);
+        ++questionIndex;
+    }
+    if (questionIndex >= questionCount && questionCount > 0) {
+        pause = 0;
+        helpSliding = 0;
+        FinishSeries();
+        return;
+    }
+    feedbackDelay = 0;
+    pause = 0;
     SelectModule(currentGameIndex, 0);
     helpSliding = 0;
 }
@@ -868,10 +890,38 @@ void PlayController::OnStylusUp(int32_t, int32_t, LONG, LONG control)
     }
 }
 
-int PlayController::ShowHelpBox(int32_t)
+int PlayController::ShowHelpBox(int32_t slideIn)
 {
-    // The help text box is not part of the game yet: no box opens and the series starts with the countdown.
-    return 0;
+    if (forms == nullptr) {
+        return 0;
+    }
+    // A box that cannot be made or opened is dropped: help stays closed and the series runs from the countdown.
+    helpBox.reset(new (std::nothrow) TextBox());
+    if (!helpBox) {
+        return 0;
+    }
+    const LONG help = HelpForm();
+    const TextBoxIds ids = {help, 2, slideIn ? 0 : 1, slideIn ? 1 : 0, -1, -1, slideIn ? 3 : 4, 7, 6, 5, 8, 9};
+    if (helpBox->Open(app, forms, ids, context) != 1) {
+        helpBox.reset();
+        return 0;
+    }
+    helpBox->Show(1, 1);
+    if (slideIn) {
+        // The box rises from one height below its place; only the fade-in waits for it.
+        ControlRect place{};
+        forms->GetControlRect(help, 0, &place);
+        helpTargetY = place.y;
+        helpY = static_cast<int32_t>(
+            std::clamp<int64_t>(static_cast<int64_t>(place.y) + place.height, INT32_MIN, INT32_MAX));
+        forms->SetControlPosition(help, 0, place.x, helpY);
+        helpSliding = 1;
+        fadeCounter = 0;
+    }
+    helpOpen = 1;
+    SetAnswerTexts(u"", u"", u"", u"");
+    forms->SetControlVisible(GameForm(), PLAY_BACKDROP_SOURCE, 0);
+    return 1;
 }
 
 void PlayController::CloseHelpBox()
@@ -879,17 +929,21 @@ void PlayController::CloseHelpBox()
     if (forms != nullptr) {
         forms->SetControlVisible(GameForm(), PLAY_BACKDROP_SOURCE, 1);
     }
+    if (helpBox) {
+        helpBox->Close();
+        helpBox.reset();
+    }
     helpOpen = 0;
 }
 
-int PlayController::ShowHelpText(const WCHAR*)
+int PlayController::ShowHelpText(const WCHAR* text)
 {
-    return 0;
+    return helpBox ? helpBox->ShowText(text, 1) : 0;
 }
 
 int PlayController::NextHelpPage()
 {
-    return 0;
+    return helpBox ? helpBox->ShowText(u"", 1) : 0;
 }
 
 void PlayController::SlidePanelIn()

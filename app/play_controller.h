@@ -21,6 +21,7 @@ class GameModule;
 class GlyphStripFont;
 class GraphicsContext;
 class Surface;
+class TextBox;
 class TrainerApp;
 
 // Form id bases; each adds the display variant.
@@ -276,6 +277,8 @@ public:
     int32_t GetPanelState() const { return panelState; }
     int32_t IsPanelShown() const { return panelShown; }
     int32_t IsHelpOpen() const { return helpOpen; }
+    int32_t GetHelpY() const { return helpY; }
+    int32_t GetHelpTargetY() const { return helpTargetY; }
     int32_t GetPlanKind() const { return planKind; }
     int32_t GetStartedGameIndex() const { return startedGameIndex; }
     int32_t GetRunningTestModule() const { return testRunningModule; }
@@ -359,7 +362,8 @@ private:
     std::array<int32_t, MODULE_PLACES> trainingList{};
     std::array<uint32_t, 4> testCounters{};
 
-    // The help box's slide and the module form's fade-in after it.
+    // The help box while it is open, its slide and the module form's fade-in after it.
+    std::unique_ptr<TextBox> helpBox;
     int32_t helpY = 0;
     int32_t helpTargetY = 0;
     int32_t helpSliding = 0;

@@ -1,4 +1,5 @@
-// The start-up routine: one copy of the program at a time, the application object made, run and deleted.
+// The start-up routine: one copy of the program at a time, the application object made, run and deleted; a start
+// that failed ends with a failure result.
 #include <memory>
 #include <new>
 
@@ -23,7 +24,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     WStrCat(className, APP_TEXT_CAPACITY, u" WndCls");
 
     // A running copy is brought to the front by the run itself; only a first copy asks for memory.
-    if (FindWindowW(className, config.title) == nullptr && !SHCloseApps(APP_MEMORY_NEEDED)) {
+    const bool firstCopy = FindWindowW(className, config.title) == nullptr;
+    if (firstCopy && !SHCloseApps(APP_MEMORY_NEEDED)) {
         MessageBoxW(nullptr, u"There is not enough program memory to start.", config.title, 0);
         return E_FAIL;
     }
@@ -33,6 +35,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         return -1;
     }
     HRESULT result = app->Run();
+    // The run ends in order also when the start failed; the result says so, so that a failed start is not taken
+    // for a finished game: an error text was shown, or the resources were never all made.
+    const bool startFailed =
+        app->GetErrorText()[0] != 0 || (firstCopy && app->ResourcesCreated() && !app->StartCompleted());
+    if (result >= 0 && startFailed) {
+        result = E_FAIL;
+    }
     app.reset();
     return result;
 }

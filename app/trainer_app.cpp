@@ -8,6 +8,7 @@
 #include "app/play_controller.h"
 #include "app/program_path.h"
 #include "forms/form_manager.h"
+#include "menus/menu_controller.h"
 #include "platform/crt.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -132,8 +133,15 @@ HRESULT TrainerApp::CreateResources(Display*, HINSTANCE)
         SaveProfile(1);
     }
 
-    // The menu controller is made and initialised here, and shown its first screen (with the first-time guide
-    // when the settings file is new).
+    // The menu controller, with the first-time guide when the settings file is new; it keeps the favourites block
+    // of every profile record from now on.
+    menus.reset(new (std::nothrow) NewMenuController());
+    if (!menus || menus->Init(this, formManager.get(), GetGraphicsContext()) != 1) {
+        return E_FAIL;
+    }
+    menus->SetFirstDisplay();
+    menus->RequestFirstTimeGuide(settingsFileNew ? 1 : 0);
+    profiles.SetFavouritesOwner(menus.get());
     if (settingsFileNew) {
         ClearStatistics();
     }
@@ -157,6 +165,7 @@ HRESULT TrainerApp::CreateResources(Display*, HINSTANCE)
     LoadProfile(1);
     // Counted as the handheld did, wrapping instead of overflowing on a stored value at the limit.
     profiles.runCounter = static_cast<int32_t>(static_cast<uint32_t>(profiles.runCounter) + 1u);
+    startCompleted = true;
     return 0;
 }
 
@@ -172,7 +181,9 @@ HRESULT TrainerApp::Frame(Surface* drawSurface, uint32_t)
     }
     drawSurface->SetClipRect(nullptr);
     if (mode == APP_MODE_MENUS) {
-        // The menu controller updates here and, when it asks for it, the forms are drawn.
+        if (menus && menus->UpdateFrame() == 1 && formManager) {
+            formManager->Draw(drawSurface);
+        }
     } else if (mode == APP_MODE_PLAY) {
         // The forms first, so that the play controller's own drawing lies over them.
         if (formManager) {
@@ -218,7 +229,11 @@ HRESULT TrainerApp::OnExit()
         profiles.SetProgressOwner(nullptr);
         playController.reset();
     }
-    // The menu controller is shut down and deleted here.
+    if (menus) {
+        menus->Shutdown();
+        profiles.SetFavouritesOwner(nullptr);
+        menus.reset();
+    }
     if (dictionary) {
         dictionary->Unload();
         dictionary.reset();
@@ -232,8 +247,8 @@ HRESULT TrainerApp::OnExit()
 
 HRESULT TrainerApp::OnSuspend()
 {
-    if (mode == APP_MODE_PLAY) {
-        // The menus forget a held direction key here.
+    if (mode == APP_MODE_PLAY && menus) {
+        menus->ClearHeldKey();
     }
     PauseSound();
     return 0;
@@ -241,8 +256,8 @@ HRESULT TrainerApp::OnSuspend()
 
 HRESULT TrainerApp::OnResume()
 {
-    if (mode == APP_MODE_PLAY) {
-        // The menus forget a held direction key here.
+    if (mode == APP_MODE_PLAY && menus) {
+        menus->ClearHeldKey();
     }
     ResumeSound();
     return 0;
@@ -267,7 +282,13 @@ HRESULT TrainerApp::OnKeyUp(int32_t virtualKey, const KeyList& keys)
 
 void TrainerApp::RouteKey(int32_t virtualKey, const KeyList& keys, bool down)
 {
-    // The menus take the key here in menu mode.
+    if (mode == APP_MODE_MENUS && menus) {
+        if (down) {
+            menus->OnKeyDown(virtualKey, keys);
+        } else {
+            menus->OnKeyUp(virtualKey, keys);
+        }
+    }
     if (mode == APP_MODE_PLAY && playController) {
         if (down) {
             playController->OnKeyDown(virtualKey, keys);
@@ -302,7 +323,13 @@ void TrainerApp::RouteStylus(int32_t x, int32_t y, bool down)
             formManager->StylusUp(&point, &form, &control);
         }
     }
-    // The menus take the point with the form and control under it here in menu mode.
+    if (mode == APP_MODE_MENUS && menus) {
+        if (down) {
+            menus->OnStylusDown(x, y, form, control);
+        } else {
+            menus->OnStylusUp(x, y, form, control);
+        }
+    }
     if (mode == APP_MODE_PLAY && playController) {
         if (down) {
             playController->OnStylusDown(x, y, form, control);
@@ -312,10 +339,11 @@ void TrainerApp::RouteStylus(int32_t x, int32_t y, bool down)
     }
 }
 
-HRESULT TrainerApp::OnStylusMove(int32_t, int32_t)
+HRESULT TrainerApp::OnStylusMove(int32_t x, int32_t y)
 {
-    if (mode == APP_MODE_MENUS) {
-        // Stylus moves go to the menus only.
+    // Stylus moves go to the menus only.
+    if (mode == APP_MODE_MENUS && menus) {
+        menus->OnStylusMove(x, y);
     }
     return 0;
 }
@@ -327,9 +355,15 @@ void TrainerApp::SetMode(int newMode)
     }
     if (newMode == APP_MODE_MENUS) {
         StopEffects();
-        // The menus are asked here to open their screen afresh on the next frame.
+        if (menus) {
+            menus->RequestReopen();
+        }
         mode = APP_MODE_MENUS;
         return;
+    }
+    // The menus' screen goes before play opens its own: play drops every sprite the menus' forms show.
+    if (newMode == APP_MODE_PLAY && menus && menus->IsScreenOpen()) {
+        menus->CloseScreen();
     }
     mode = newMode;
 }
@@ -345,12 +379,17 @@ void TrainerApp::StartPlan(int trainingList, int gameIndex, int n)
 
 int TrainerApp::EndGame(int aborted)
 {
+    lastEndGameAborted = aborted;
     if (!aborted) {
-        // The menus are told here to show the result guide, before the save.
+        if (menus) {
+            menus->SetPendingGuide(1);
+        }
         SaveProfile(0);
     } else {
         SaveProfile(0);
-        // The menus are told here that the series was left, after the save.
+        if (menus) {
+            menus->SetPendingGuide(0);
+        }
     }
     SetMode(APP_MODE_MENUS);
     return playController ? playController->LeavePlayScreen() : 0;

@@ -17,6 +17,7 @@
 #include "platform/types.h"
 
 class FormManager;
+class NewMenuController;
 class PlayController;
 struct AnswerTotals;
 
@@ -66,6 +67,8 @@ public:
     void StartPlan(int trainingList, int gameIndex, int n);
     // Leaves play for the menus (aborted: the series was left, not finished); the play screen's result.
     int EndGame(int aborted);
+    // The argument of the last EndGame (0 before any): what a menu that reads the end of play is given.
+    int GetLastEndGameAborted() const { return lastEndGameAborted; }
     void SetMode(int mode);
     int GetMode() const { return mode; }
     int GetDisplayVariant() const;
@@ -123,6 +126,7 @@ public:
     // The exercises the play controller is built from; before resource creation only (the game's own by default).
     void SetModuleTable(std::span<const ModuleTableRow> table) { moduleTable = table; }
     PlayController* GetPlayController() const { return playController.get(); }
+    NewMenuController* GetMenus() const { return menus.get(); }
 
     // Sounds. Playing and stopping effects are the one sound seam the tests listen at.
     HRESULT InitSound() { return sound.InitSound(); }
@@ -149,6 +153,8 @@ public:
     Statistics& GetStatistics() { return statistics; }
     ProfileStore& GetProfiles() { return profiles; }
     bool ResourcesCreated() const { return resourcesCreated; }
+    // Every part was made and the first profile loaded: the start went through.
+    bool StartCompleted() const { return startCompleted; }
 
 private:
     // Notes on stderr which file kept the program from starting; the game itself shows nothing.
@@ -164,7 +170,8 @@ private:
     ConfigFile configFile;
     int deviceQuirk = 0;
     int mode = APP_MODE_NONE;
-    // The menu controller is owned here once it is built.
+    int lastEndGameAborted = 0;
+    std::unique_ptr<NewMenuController> menus;
     std::unique_ptr<PlayController> playController;
     std::span<const ModuleTableRow> moduleTable;
     SoundService sound;
@@ -174,4 +181,5 @@ private:
     std::array<WCHAR, GLYPH_COUNT + 1> glyphTable{};
     // CreateResources does its work once: the frame step calls it again after a display-mode change.
     bool resourcesCreated = false;
+    bool startCompleted = false;
 };

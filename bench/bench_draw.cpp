@@ -1,6 +1,7 @@
 // The drawing hot paths on whole screens of 240 x 320 and 480 x 800: the opaque block copy beside memcpy of the
 // same bytes, keyed, half, weighted and alpha-masked copies and fills beside SDL's software blits of the same
-// work on RGB565 surfaces, and a 40-character text line. The ratios are printed at the end.
+// work on RGB565 surfaces and beside the opaque copy, and a 40-character text line. The ratios are printed at the
+// end, with the build of the pixel loops that ran.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "framework/bitmap_font.h"
+#include "framework/blitter_set.h"
 #include "framework/effects.h"
 #include "framework/graphics_context.h"
 #include "framework/surface.h"
@@ -265,10 +267,10 @@ void SdlBench(benchmark::State& state, int kind)
     const int w = int(state.range(0)), h = int(state.range(1));
     SdlScreen screen(w, h);
     SDL_Surface* from = kind == 3 ? screen.masked : screen.source;
-    if (kind == 0) {
+    if (kind == 0 || kind == 5) {
         SDL_SetColorKey(from, SDL_TRUE, 0xF81F);
     }
-    if (kind == 1 || kind == 2) {
+    if (kind == 1 || kind == 2 || kind == 5) {
         SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceAlphaMod(from, kind == 1 ? 128 : 200);
     }
@@ -302,11 +304,16 @@ void BM_SdlFill(benchmark::State& state)
 {
     SdlBench(state, 4);
 }
+void BM_SdlKeyedWeighted(benchmark::State& state)
+{
+    SdlBench(state, 5);
+}
 BENCHMARK(BM_SdlKeyed)->Apply(Sizes);
 BENCHMARK(BM_SdlHalf)->Apply(Sizes);
 BENCHMARK(BM_SdlWeighted)->Apply(Sizes);
 BENCHMARK(BM_SdlAlpha)->Apply(Sizes);
 BENCHMARK(BM_SdlFill)->Apply(Sizes);
+BENCHMARK(BM_SdlKeyedWeighted)->Apply(Sizes);
 
 // Prints the runs as usual and keeps their times for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -328,13 +335,24 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    BlitterSet fastest;
+    std::printf("\nPixel loops: the %s build\n", fastest.wide ? "AVX2" : "baseline");
+    // The blends against SDL's blit of the same work (goal at most 0.5) and against the opaque copy, the memory's own
+    // speed (goal at most 4).
     const char* pairs[][3] = {
         {"BM_CopyOpaque", "BM_Memcpy", "opaque copy / memcpy (goal <= 1.25)"},
         {"BM_CopyKeyed", "BM_SdlKeyed", "keyed copy / SDL colour key (goal <= 1)"},
-        {"BM_CopyHalf", "BM_SdlHalf", "half copy / SDL alpha mod 128 (goal <= 1)"},
-        {"BM_CopyWeighted", "BM_SdlWeighted", "weighted copy / SDL alpha mod 200 (goal <= 1)"},
-        {"BM_AlphaCopy", "BM_SdlAlpha", "masked alpha copy / SDL per-pixel alpha (goal <= 1)"},
         {"BM_FillWhole", "BM_SdlFill", "fill / SDL_FillRect (goal <= 1)"},
+        {"BM_CopyHalf", "BM_SdlHalf", "half copy / SDL alpha mod 128 (goal <= 0.5)"},
+        {"BM_CopyWeighted", "BM_SdlWeighted", "weighted copy / SDL alpha mod 200 (goal <= 0.5)"},
+        {"BM_CopyKeyedWeighted", "BM_SdlKeyedWeighted", "keyed weighted copy / SDL key + alpha mod (goal <= 0.5)"},
+        {"BM_AlphaCopy", "BM_SdlAlpha", "masked alpha copy / SDL per-pixel alpha (goal <= 0.5)"},
+        {"BM_CopyHalf", "BM_CopyOpaque", "half copy / opaque copy (goal <= 4)"},
+        {"BM_CopyWeighted", "BM_CopyOpaque", "weighted copy / opaque copy (goal <= 4)"},
+        {"BM_CopyKeyedWeighted", "BM_CopyOpaque", "keyed weighted copy / opaque copy (goal <= 4)"},
+        {"BM_AlphaCopy", "BM_CopyOpaque", "masked alpha copy / opaque copy (goal <= 4)"},
+        {"BM_FillHalf", "BM_CopyOpaque", "half fill / opaque copy (goal <= 4)"},
+        {"BM_FillWeighted", "BM_CopyOpaque", "weighted fill / opaque copy (goal <= 4)"},
     };
     std::printf("\nRatios of times (ours / reference):\n");
     for (const char* size : {"/240/320", "/480/800"}) {
@@ -344,7 +362,7 @@ int main(int argc, char** argv)
             if (ours == reporter.times.end() || theirs == reporter.times.end() || theirs->second <= 0) {
                 continue;
             }
-            std::printf("  %-9s %-55s %.2f\n", size + 1, p[2], ours->second / theirs->second);
+            std::printf("  %-9s %-58s %.2f\n", size + 1, p[2], ours->second / theirs->second);
         }
     }
     benchmark::Shutdown();

@@ -534,7 +534,9 @@ void ControlWidget::DrawNeedle(Surface* target, DWORD alpha)
     fx.zoom = 100;
     fx.centreX = glyphWidth;
     fx.centreY = glyphHeight;
-    target->CopyImageTransformed(nullptr, image, nullptr, TRANSFORM_OPACITY | TRANSFORM_ROTATE | TRANSFORM_CENTER, &fx);
+    // Keyed, so that the ground around the needle's picture does not turn as a box.
+    target->CopyImageTransformed(nullptr, image, nullptr,
+                                 TRANSFORM_OPACITY | TRANSFORM_ROTATE | TRANSFORM_CENTER | TRANSFORM_TRANSPARENT, &fx);
 }
 
 void ControlWidget::DrawImageDigits(Surface* target)

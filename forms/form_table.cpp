@@ -3,6 +3,7 @@
 #include "forms/form_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "forms/resource_pack.h"
@@ -734,6 +735,24 @@ int FormTable::GetControlRect(ControlRect* out, LONG formId, LONG controlId) con
     return 1;
 }
 
+namespace {
+
+// The far edge in 64 bits, held to the 32-bit range: rectangles come from the pack, and a lying width must neither
+// overflow nor wrap the edge to the other side.
+LONG FarEdge(LONG start, LONG size)
+{
+    const long long edge = static_cast<long long>(start) + size;
+    if (edge > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (edge < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<LONG>(edge);
+}
+
+}  // namespace
+
 int FormTable::GetControlBounds(RECT* out, LONG formId, LONG controlId) const
 {
     ControlRect r;
@@ -742,8 +761,8 @@ int FormTable::GetControlBounds(RECT* out, LONG formId, LONG controlId) const
     }
     out->left = r.x;
     out->top = r.y;
-    out->right = r.x + r.width;
-    out->bottom = r.y + r.height;
+    out->right = FarEdge(r.x, r.width);
+    out->bottom = FarEdge(r.y, r.height);
     return 1;
 }
 

@@ -16,8 +16,11 @@ enum AlignmentGroup { ALIGN_SAME_PARITY = 0, ALIGN_TARGET_ODD = 1, ALIGN_SOURCE_
 // The value passed as key when no colour key applies: no 16-bit pixel equals it.
 constexpr uint32_t NO_COLOUR_KEY = 0x10000;
 
+// The blends are always inlined: the loops are also built for AVX2, and an out-of-line copy made there must never
+// serve the baseline build.
+
 // Each field becomes floor(p / 2) + floor(q / 2): the blend of an opacity of exactly 128.
-inline uint16_t BlendHalf(uint32_t p, uint32_t q)
+[[gnu::always_inline]] inline uint16_t BlendHalf(uint32_t p, uint32_t q)
 {
     return static_cast<uint16_t>(((p >> 1) & 0x7BEFu) + ((q >> 1) & 0x7BEFu));
 }
@@ -25,12 +28,13 @@ inline uint16_t BlendHalf(uint32_t p, uint32_t q)
 // Each field X becomes Xbase + floor((Xtop - Xbase) * w / 32). Every product fits 16 signed bits and the
 // arithmetic shift rounds a negative step down, so the compiler can blend eight pixels per vector. A weight of
 // 32 (used inside the loops only) gives the top pixel exactly.
-inline uint16_t BlendFields(uint32_t base, uint32_t top, uint32_t w)
+[[gnu::always_inline]] inline uint16_t BlendFields(uint16_t base, uint16_t top, uint16_t w)
 {
+    // 16-bit operands throughout: the vectoriser then keeps 16 pixels in one AVX2 register (8 with SSE2).
     const int16_t wt = static_cast<int16_t>(w);
-    const int16_t r = static_cast<int16_t>((base >> 11) & 31), g = static_cast<int16_t>((base >> 5) & 63);
+    const int16_t r = static_cast<int16_t>(base >> 11), g = static_cast<int16_t>((base >> 5) & 63);
     const int16_t b = static_cast<int16_t>(base & 31);
-    const int16_t rt = static_cast<int16_t>((top >> 11) & 31), gt = static_cast<int16_t>((top >> 5) & 63);
+    const int16_t rt = static_cast<int16_t>(top >> 11), gt = static_cast<int16_t>((top >> 5) & 63);
     const int16_t bt = static_cast<int16_t>(top & 31);
     const int16_t ro = static_cast<int16_t>(r + (static_cast<int16_t>((rt - r) * wt) >> 5));
     const int16_t go = static_cast<int16_t>(g + (static_cast<int16_t>((gt - g) * wt) >> 5));
@@ -39,9 +43,9 @@ inline uint16_t BlendFields(uint32_t base, uint32_t top, uint32_t w)
 }
 
 // The weighted blend, w in 0..31.
-inline uint16_t BlendWeighted(uint32_t base, uint32_t top, uint32_t w)
+[[gnu::always_inline]] inline uint16_t BlendWeighted(uint32_t base, uint32_t top, uint32_t w)
 {
-    return BlendFields(base, top, w);
+    return BlendFields(static_cast<uint16_t>(base), static_cast<uint16_t>(top), static_cast<uint16_t>(w));
 }
 
 // Loop signatures; every pitch is in pixels and may be negative. The loops cannot fail and return 0.
@@ -67,9 +71,13 @@ typedef int (*RotateLoop)(uint32_t key, uint16_t fill, uint32_t opacity, int32_t
 
 // The loops are templates over small stateless pixel operations; the set holds one instantiation of every
 // combination, so the dispatchers choose once per call and no flag is tested per pixel.
+// Which loops a set holds: the fastest this processor runs, or the plain build that every processor runs (for the
+// tests that compare the two). Both give the same pixels.
+enum BlitterChoice { BLITTERS_FASTEST = 0, BLITTERS_PLAIN = 1 };
+
 class BlitterSet {
 public:
-    BlitterSet();
+    explicit BlitterSet(BlitterChoice choice = BLITTERS_FASTEST);
     virtual ~BlitterSet();
     BlitterSet(const BlitterSet&) = delete;
     BlitterSet& operator=(const BlitterSet&) = delete;
@@ -83,6 +91,8 @@ public:
     AlphaCopyLoop alphaCopy[3][OPACITY_KIND_COUNT];  // alignment group (same parity, target odd, mixed)
     StretchLoop stretch[4][OPACITY_KIND_COUNT];      // colour mode
     RotateLoop rotate[4][OPACITY_KIND_COUNT];        // colour mode
+    // Whether the copy, fill and line loops are the AVX2 build.
+    bool wide = false;
 };
 
 // The graphics context makes the set once and destroys it on release.

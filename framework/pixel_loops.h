@@ -1,5 +1,7 @@
 // The stateless pixel operations the loops are built over, and the installers that fill a BlitterSet with every
-// instantiation. Private to the pixel-loop sources.
+// instantiation. Private to the pixel-loop sources. The copy and line sources are compiled twice, for the baseline
+// instruction set and once more for AVX2 (twice the vector width), each build in a namespace of its own so that
+// nothing of one can stand in for the other.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +10,12 @@
 
 #include "framework/blitter_set.h"
 
+#ifndef PIXEL_LOOPS_ISA
+#define PIXEL_LOOPS_ISA baseline
+#endif
+
 namespace pixel_ops {
+namespace PIXEL_LOOPS_ISA {
 
 // Pixel pairs move as 32-bit words through memcpy (the low half is the pixel at the lower address), so no pointer
 // is ever read through a type it does not have.
@@ -38,16 +45,20 @@ struct KeySkip {
     static constexpr bool readsSource = true;
     static constexpr bool keyed = true;
     static bool Draws(uint32_t source, uint32_t key) { return source != key; }
+    // The same test in 16 bits, which keeps vector lanes 16 bits wide; only for a key that is a pixel value.
+    static bool Draws16(uint16_t source, uint16_t key) { return source != key; }
 };
 struct NoKeyTest {
     static constexpr bool readsSource = true;
     static constexpr bool keyed = false;
     static bool Draws(uint32_t, uint32_t) { return true; }
+    static bool Draws16(uint16_t, uint16_t) { return true; }
 };
 struct NoKeyNoSource {
     static constexpr bool readsSource = false;
     static constexpr bool keyed = false;
     static bool Draws(uint32_t, uint32_t) { return true; }
+    static bool Draws16(uint16_t, uint16_t) { return true; }
 };
 
 // Writers: the new value of target pixel d drawn with colour c; w is the weight in 32ths (weighted kind only).
@@ -166,9 +177,20 @@ inline bool Aligned(const void* p)
     return (reinterpret_cast<uintptr_t>(p) & 2u) == 0;
 }
 
+}  // namespace PIXEL_LOOPS_ISA
+
+// The loop sources of this build see its operations as pixel_ops::.
+using namespace PIXEL_LOOPS_ISA;
 }  // namespace pixel_ops
 
-// Each loop source fills its part of the set.
+// Each build of the copy and line sources fills its part of the set; the transformed copies have one build.
+namespace pixel_ops::baseline {
 void InstallLineLoops(BlitterSet& set);
 void InstallCopyLoops(BlitterSet& set);
+}  // namespace pixel_ops::baseline
+namespace pixel_ops::avx2 {
+void InstallLineLoops(BlitterSet& set);
+void InstallCopyLoops(BlitterSet& set);
+}  // namespace pixel_ops::avx2
+
 void InstallTransformLoops(BlitterSet& set);

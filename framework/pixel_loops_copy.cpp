@@ -19,12 +19,21 @@ inline void CopyPixel(uint16_t* d, uint32_t s, uint32_t key, uint32_t fill, uint
     *d = Key::Draws(s, key) ? drawn : static_cast<uint16_t>(old);
 }
 
-// A run of single pixels, written so the compiler can turn it into vector code.
+// A run of single pixels, written so the compiler can turn it into vector code: every value stays 16 bits wide.
+// A key that no pixel can equal draws every pixel.
 template <class Key, class Colour, class W>
 inline void CopyRun(uint16_t* d, const uint16_t* s, int32_t n, uint32_t key, uint32_t fill, uint32_t w)
 {
+    if (Key::keyed && key > 0xFFFFu) {
+        CopyRun<NoKeyTest, Colour, W>(d, s, n, key, fill, w);
+        return;
+    }
+    const uint16_t key16 = static_cast<uint16_t>(key);
+    const uint16_t fill16 = static_cast<uint16_t>(fill);
     for (int32_t i = 0; i < n; ++i) {
-        CopyPixel<Key, Colour, W>(d + i, s[i], key, fill, w);
+        const uint16_t old = d[i];
+        const uint16_t drawn = W::Mix(old, Colour::Pick(s[i], fill16), w);
+        d[i] = Key::Draws16(s[i], key16) ? drawn : old;
     }
 }
 
@@ -151,9 +160,13 @@ void InstallGroup(BlitterSet& set)
 
 }  // namespace
 
+namespace pixel_ops::PIXEL_LOOPS_ISA {
+
 void InstallCopyLoops(BlitterSet& set)
 {
     InstallGroup<ALIGN_SAME_PARITY>(set);
     InstallGroup<ALIGN_TARGET_ODD>(set);
     InstallGroup<ALIGN_SOURCE_ODD>(set);
 }
+
+}  // namespace pixel_ops::PIXEL_LOOPS_ISA

@@ -167,9 +167,13 @@ void InstallKind(BlitterSet& set)
 
 }  // namespace
 
+namespace pixel_ops::PIXEL_LOOPS_ISA {
+
 void InstallLineLoops(BlitterSet& set)
 {
     InstallKind<OPACITY_OPAQUE>(set);
     InstallKind<OPACITY_HALF>(set);
     InstallKind<OPACITY_WEIGHTED>(set);
 }
+
+}  // namespace pixel_ops::PIXEL_LOOPS_ISA

@@ -42,8 +42,8 @@ constexpr ColouredLevel COLOURED_LEVELS[8] = {
     {5, 3, CHOICES_COLOUR}, {5, 4, CHOICES_BOTH},  {6, 3, CHOICES_BOTH},  {6, 4, CHOICES_BOTH},
 };
 
-constexpr const char* COLOURED_ASSIGNMENTS[COLOURED_MAX_ITEMS] = {"Assignment_a", "Assignment_b", "Assignment_c",
-                                                                  "Assignment_d", "Assignment_e", "Assignment_f"};
+constexpr const char* COLOURED_ASSIGNMENTS[COLOURED_MEMORY_MAX_ITEMS] = {
+    "Assignment_a", "Assignment_b", "Assignment_c", "Assignment_d", "Assignment_e", "Assignment_f"};
 
 // PictureMemory levels 0..9: filled cells and picture kinds.
 struct PictureLevel {
@@ -114,7 +114,7 @@ void ColouredNumbersMemoryModule::MakeDigits(int32_t itemCount, int32_t colours)
 {
     std::array<int32_t, 4> list = {0, 1, 2, 3};
     Shuffle(list.data(), 4);
-    itemCount = std::clamp(itemCount, 0, COLOURED_MAX_ITEMS);
+    itemCount = std::clamp(itemCount, 0, COLOURED_MEMORY_MAX_ITEMS);
     for (int32_t i = 0; i < itemCount; ++i) {
         Item& item = items[static_cast<size_t>(i)];
         item.digit = MemoryDraw(10);
@@ -202,7 +202,7 @@ void ColouredNumbersMemoryModule::Update()
     }
     // After the re-binds, which clear the answer texts.
     controller->SetAnswerTexts(texts[0], texts[1], texts[2], texts[3]);
-    controller->SetAssignment(COLOURED_ASSIGNMENTS[std::clamp(askedPosition, 0, COLOURED_MAX_ITEMS - 1)]);
+    controller->SetAssignment(COLOURED_ASSIGNMENTS[std::clamp(askedPosition, 0, COLOURED_MEMORY_MAX_ITEMS - 1)]);
     stopwatch.Start();
 }
 

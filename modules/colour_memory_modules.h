@@ -12,7 +12,7 @@
 constexpr LONG COLOURED_DIGIT = 8;
 inline constexpr std::array<LONG, 4> COLOURED_SHOWN_STRIPS = {7, 4, 6, 5};
 inline constexpr std::array<LONG, 4> COLOURED_ANSWER_STRIPS = {3, 0, 2, 1};
-constexpr int32_t COLOURED_MAX_ITEMS = 6;
+constexpr int32_t COLOURED_MEMORY_MAX_ITEMS = 6;
 // Frames of one shown digit: visible for the first 25, then blank.
 constexpr int32_t COLOURED_PERIOD = 30;
 constexpr int32_t COLOURED_VISIBLE = 25;
@@ -69,7 +69,7 @@ public:
 
 private:
     int32_t frameCounter = 0;
-    std::array<Item, COLOURED_MAX_ITEMS> items{};
+    std::array<Item, COLOURED_MEMORY_MAX_ITEMS> items{};
     int32_t count = -1;
     std::array<Item, ANSWER_BUTTON_COUNT> choices{};  // choice 0 is the right one
     int32_t askedPosition = 0;

@@ -239,11 +239,11 @@ HRESULT ShapePositionModule::Init(int32_t, int32_t)
         return E_FAIL;
     }
     for (int32_t i = 0; i < SHAPE_CELLS; ++i) {
-        controller->SetModuleControlGlyphs(SHAPE_FIRST + i, SHAPE_GLYPHS, MEMORY_ALIGN_CENTRE, SHAPE_ORDER);
+        controller->SetModuleControlGlyphs(SHAPE_FIRST + i, SHAPE_GLYPHS, MEMORY_ALIGN_CENTRE, SHAPE_POSITION_ORDER);
         controller->SetModuleControlGlyphs(CELL_FRAME_FIRST + i, CELL_FRAME_GLYPHS, MEMORY_ALIGN_CENTRE,
                                            CELL_FRAME_ORDER);
     }
-    controller->SetAnswerGlyphs(SHAPE_ANSWER_GLYPHS, SHAPE_ORDER);
+    controller->SetAnswerGlyphs(SHAPE_ANSWER_GLYPHS, SHAPE_POSITION_ORDER);
     controller->SetAssignment("");
     ClearQuestion();
     if (controller->SelectLevelTable(SHAPE_POSITION_TABLE) != 1) {

@@ -25,7 +25,7 @@ constexpr LONG CELL_FRAME_FIRST = 3;
 constexpr LONG SHAPE_FIRST = 9;
 constexpr int32_t SHAPE_CELLS = 6;
 // A shape is the glyph of colour x 4 + form.
-inline constexpr WCHAR SHAPE_ORDER[] = u"abcdefghijklmnop";
+inline constexpr WCHAR SHAPE_POSITION_ORDER[] = u"abcdefghijklmnop";
 inline constexpr WCHAR CELL_FRAME_ORDER[] = u"01";
 // The shapes fade out on the 60th call, the question is built on the 81st and taken from the 91st.
 constexpr int32_t SHAPE_FADE_AT = 60;

@@ -22,6 +22,9 @@
 #define FILE_CURRENT 1
 #define FILE_END     2
 
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+#define MOVEFILE_WRITE_THROUGH    0x00000008u
+
 #define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
 #define INVALID_FILE_SIZE        0xFFFFFFFFu
 
@@ -41,6 +44,10 @@ BOOL FlushFileBuffers(HANDLE file);
 BOOL SetEndOfFile(HANDLE file);
 BOOL CloseHandle(HANDLE handle);
 BOOL DeleteFileW(LPCWSTR path);
+// Renames a file in one step: with MOVEFILE_REPLACE_EXISTING an existing file of the new name is replaced, so a
+// reader sees the old file or the new one, never neither; with MOVEFILE_WRITE_THROUGH the call returns once the
+// rename is on the disk.
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags);
 
 HANDLE FindFirstFileW(LPCWSTR path, WIN32_FIND_DATAW* data);
 BOOL FindClose(HANDLE find);

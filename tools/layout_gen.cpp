@@ -2,8 +2,10 @@
 #include "tools/layout_gen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +16,9 @@ namespace {
 
 constexpr Screen VARIANT_SCREENS[VARIANT_COUNT] = {{480, 640}, {240, 320}, {320, 240},
                                                    {320, 320}, {480, 800}, {240, 400}};
+
+// The largest coordinate or size a layout may give: far beyond any screen, well inside 32 bits after scaling.
+constexpr long long RECT_LIMIT = 100000;
 
 int Round(double value)
 {
@@ -31,18 +36,30 @@ std::vector<std::string> Split(const std::string& line)
     return words;
 }
 
+// Decimal, or hexadecimal with 0x, as in the pack source: a leading zero is not octal ("010" is ten). A value beyond
+// 64 bits comes out at the 64-bit limit, outside every field's range, so it is refused as not fitting.
 bool ParseNumber(const std::string& text, long long* out)
 {
-    if (text.empty()) {
+    const size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const bool hex =
+        text.size() > digits + 2 && text[digits] == '0' && (text[digits + 1] == 'x' || text[digits + 1] == 'X');
+    const size_t first = digits + (hex ? 2 : 0);
+    if (first >= text.size()) {
         return false;
     }
-    size_t used = 0;
-    try {
-        *out = std::stoll(text, &used, 0);
-    } catch (...) {
+    for (size_t i = first; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!(hex ? std::isxdigit(c) : std::isdigit(c))) {
+            return false;
+        }
+    }
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
+    if (end == nullptr || *end != 0) {
         return false;
     }
-    return used == text.size();
+    *out = value;
+    return true;
 }
 
 bool ParseId(const std::string& text, uint32_t* out)
@@ -55,27 +72,33 @@ bool ParseId(const std::string& text, uint32_t* out)
     return true;
 }
 
-bool ParseRect(const std::string& text, Rect* out)
+// x,y,w,h; on a refusal, why names the part that is wrong.
+bool ParseRect(const std::string& text, Rect* out, std::string* why)
 {
-    int values[4];
+    static const char* const FIELD_NAMES[4] = {"x", "y", "width", "height"};
+    long long values[4];
     size_t start = 0;
     for (int i = 0; i < 4; ++i) {
         const size_t comma = text.find(',', start);
         if ((comma == std::string::npos) != (i == 3)) {
+            *why = "four numbers x,y,w,h";
             return false;
         }
-        long long value = 0;
-        if (!ParseNumber(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), &value) ||
-            value < -100000 || value > 100000) {
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ParseNumber(part, &values[i])) {
+            *why = "'" + part + "' is not a decimal or 0x number";
             return false;
         }
-        values[i] = static_cast<int>(value);
+        const long long low = i < 2 ? -RECT_LIMIT : 0;
+        if (values[i] < low || values[i] > RECT_LIMIT) {
+            *why = std::string(FIELD_NAMES[i]) + " " + part + " does not fit " + std::to_string(low) + " to " +
+                   std::to_string(RECT_LIMIT);
+            return false;
+        }
         start = comma + 1;
     }
-    if (values[2] < 0 || values[3] < 0) {
-        return false;
-    }
-    *out = {values[0], values[1], values[2], values[3]};
+    *out = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+            static_cast<int>(values[3])};
     return true;
 }
 
@@ -319,8 +342,8 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into)
             bool ok = true;
             if (w[3] == "screen") {
                 control.rule.screen = true;
-            } else if (!ParseRect(w[3], &control.rule.design)) {
-                fail("bad rectangle '" + w[3] + "'");
+            } else if (std::string why; !ParseRect(w[3], &control.rule.design, &why)) {
+                fail("bad rectangle '" + w[3] + "': " + why);
                 continue;
             }
             for (size_t i = 4; i < w.size() && ok; ++i) {
@@ -343,9 +366,13 @@ void Parse(const std::string& fileName, const std::string& text, Sources* into)
                     control.rule.v = VAnchor::Stretch;
                 } else {
                     Rect rect;
+                    std::string why;
                     const int variant = word.size() > 2 && word[1] == ':' ? word[0] - '0' : -1;
-                    if (variant < 0 || variant >= VARIANT_COUNT || !ParseRect(word.substr(2), &rect)) {
+                    if (variant < 0 || variant >= VARIANT_COUNT) {
                         fail("unknown word '" + word + "' (anchors, or v:x,y,w,h for variant v)");
+                        ok = false;
+                    } else if (!ParseRect(word.substr(2), &rect, &why)) {
+                        fail("bad rectangle '" + word + "': " + why);
                         ok = false;
                     } else if (control.rule.hasOverride[variant]) {
                         fail("variant " + std::to_string(variant) + " given twice");

@@ -14,6 +14,7 @@
 // the build rule can see it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -28,8 +29,11 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>

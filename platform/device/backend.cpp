@@ -1,5 +1,8 @@
 // Choosing the back-end, the input translation both back-ends share (stylus semantics, key repeat, activation,
 // close), and the input queue that the test hooks fill.
+#include <signal.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,13 @@ struct InjectedInput {
 };
 
 std::deque<InjectedInput> injected;
+
+volatile std::sig_atomic_t closeRequested = 0;
+
+extern "C" void OnCloseSignal(int)
+{
+    closeRequested = 1;
+}
 
 bool DisplayAvailable()
 {
@@ -94,6 +104,27 @@ Backend* CreateBackend(const char* name)
         return CreateSdlBackend();
     }
     return nullptr;
+}
+
+// Without SA_RESTART, so that a wait in progress returns and the loop sees the request soon. SDL leaves handlers
+// that are already there alone.
+void DeviceCatchCloseSignals(void)
+{
+    struct sigaction action = {};
+    action.sa_handler = OnCloseSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool DeviceTakeCloseRequest(void)
+{
+    // Kept until a main window exists: a request before it would otherwise be lost.
+    if (!closeRequested || PlatformMainWindow() == nullptr) {
+        return false;
+    }
+    closeRequested = 0;
+    return true;
 }
 
 // Input translation.

@@ -17,6 +17,9 @@ public:
     void Pump() override
     {
         DeviceDeliverInjectedInput(translator);
+        if (DeviceTakeCloseRequest()) {
+            translator.Close();
+        }
         translator.Flush();
         DevicePresentFixedFrame();
     }

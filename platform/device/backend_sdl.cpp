@@ -3,9 +3,12 @@
 // Every SDL video and event call stays on the thread that made the back-end.
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +100,9 @@ public:
             return;
         }
         DeviceDeliverInjectedInput(translator);
+        if (DeviceTakeCloseRequest()) {
+            translator.Close();
+        }
         SDL_PumpEvents();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -127,6 +133,8 @@ public:
         return SDL_WaitEventTimeout(nullptr, timeout) == 1;
     }
 
+    // Called for every frame the game shows; the window is drawn again only when the picture changed, or when the
+    // window was exposed, resized or scaled. A still screen then costs one read and one comparison.
     void Present() override
     {
         if (!OnOwnerThread() || !renderer) {
@@ -135,6 +143,14 @@ public:
         int w = GetScreenWidth();
         int h = GetScreenHeight();
         if (w <= 0 || h <= 0) {
+            return;
+        }
+        image.resize(size_t(w) * size_t(h));
+        ReadScreenImage(image.data());
+        const SDL_Rect target = TargetRect();
+        const bool sameTarget = target.x == shownTarget.x && target.y == shownTarget.y && target.w == shownTarget.w &&
+                                target.h == shownTarget.h;
+        if (!redrawNeeded && texture && w == textureWidth && h == textureHeight && sameTarget && image == shown) {
             return;
         }
         if (!texture || w != textureWidth || h != textureHeight) {
@@ -148,14 +164,15 @@ public:
                 return;
             }
         }
-        image.resize(size_t(w) * size_t(h));
-        ReadScreenImage(image.data());
         SDL_UpdateTexture(texture, nullptr, image.data(), w * 2);
-        SDL_Rect target = TargetRect();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, &target);
         SDL_RenderPresent(renderer);
+        shown = image;
+        shownTarget = target;
+        redrawNeeded = false;
+        ++presentedFrames;
     }
 
     void ShowMessage(const std::string& title, const std::string& text) override
@@ -201,11 +218,12 @@ public:
             std::fprintf(stderr, "mindsprint: cannot open a window: %s\n", SDL_GetError());
             return;
         }
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        renderer = CreateRenderer(window);
         if (!renderer) {
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            std::fprintf(stderr, "mindsprint: cannot draw into the window: %s\n", SDL_GetError());
         }
         gameWindow = hwnd;
+        redrawNeeded = true;
         Present();
     }
 
@@ -219,9 +237,63 @@ public:
     void Reset() override { translator.Reset(); }
 
     uint32_t WindowId() const { return window ? SDL_GetWindowID(window) : 0; }
+    uint32_t PresentedFrames() const { return presentedFrames; }
+    bool Accelerated() const { return accelerated; }
 
 private:
     bool OnOwnerThread() const { return std::this_thread::get_id() == owner; }
+
+    // The accelerated renderer where a graphics device draws it. Without one (no render node, or OpenGL falling back
+    // to a software rasteriser such as llvmpipe, which starts a thread per core and costs a hundred megabytes) the
+    // renderer draws into the window's own surface, which X shows through shared memory.
+    SDL_Renderer* CreateRenderer(SDL_Window* into)
+    {
+        accelerated = false;
+        if (HasRenderNode()) {
+            if (SDL_Renderer* gpu = SDL_CreateRenderer(into, -1, SDL_RENDERER_ACCELERATED)) {
+                if (!DrawsInSoftware(gpu)) {
+                    accelerated = true;
+                    return gpu;
+                }
+                SDL_DestroyRenderer(gpu);
+            }
+        }
+        // The window surface must not itself be made through an accelerated renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_CreateRenderer(into, -1, SDL_RENDERER_SOFTWARE);
+    }
+
+    static bool HasRenderNode()
+    {
+        for (int i = 128; i < 136; ++i) {
+            const std::string node = "/dev/dri/renderD" + std::to_string(i);
+            if (access(node.c_str(), R_OK | W_OK) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // An OpenGL renderer whose driver names itself a software rasteriser.
+    static bool DrawsInSoftware(SDL_Renderer* gpu)
+    {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(gpu, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
+            return true;
+        }
+        if (std::strncmp(info.name, "opengl", 6) != 0) {
+            return false;
+        }
+        typedef const unsigned char* (*GetStringFunction)(unsigned int);
+        auto getString = reinterpret_cast<GetStringFunction>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned int GL_RENDERER_NAME = 0x1F01;
+        const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER_NAME)) : nullptr;
+        if (!name) {
+            return false;
+        }
+        return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "swrast") ||
+               std::strstr(name, "Software Rasterizer");
+    }
 
     void CloseWindow()
     {
@@ -240,6 +312,8 @@ private:
         gameWindow = nullptr;
         textureWidth = 0;
         textureHeight = 0;
+        shown.clear();
+        redrawNeeded = true;
     }
 
     // The screen at the largest integer scale that fits the window's drawable, centred.
@@ -313,6 +387,7 @@ private:
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        redrawNeeded = true;
                         Present();
                         break;
                     default:
@@ -359,7 +434,12 @@ private:
     int textureWidth = 0;
     int textureHeight = 0;
     HWND gameWindow = nullptr;
-    std::vector<uint16_t> image;
+    std::vector<uint16_t> image;  // the screen as last read
+    std::vector<uint16_t> shown;  // the screen as last drawn into the window, and where
+    SDL_Rect shownTarget = {0, 0, 0, 0};
+    bool redrawNeeded = true;
+    bool accelerated = false;
+    uint32_t presentedFrames = 0;
     InputTranslator translator;
 };
 
@@ -382,4 +462,14 @@ Backend* CreateSdlBackend(void)
 uint32_t SdlBackendWindowId(void)
 {
     return liveSdl ? liveSdl->WindowId() : 0;
+}
+
+uint32_t SdlBackendPresentedFrames(void)
+{
+    return liveSdl ? liveSdl->PresentedFrames() : 0;
+}
+
+bool SdlBackendIsAccelerated(void)
+{
+    return liveSdl && liveSdl->Accelerated();
 }

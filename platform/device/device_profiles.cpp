@@ -1,5 +1,6 @@
 // The simulated handhelds: one profile per screen class, frame-buffer layout and device model the game knows,
 // chosen by name from MINDSPRINT_DEVICE; the screen as shown upright; and the device's reset for tests.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,19 +206,41 @@ bool ScreenToPhysical(int x, int y, int* px, int* py)
     return true;
 }
 
+// Read at every frame the window shows, so it walks the frame buffer with byte steps instead of turning each point.
 void ReadScreenImage(uint16_t* out)
 {
     if (!out) {
         return;
     }
-    int w = GetScreenWidth();
-    int h = GetScreenHeight();
+    const DeviceProfile* p = GetDeviceProfile();
+    const int w = GetScreenWidth();
+    const int h = GetScreenHeight();
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(GetFrameBufferOrigin());
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    if (!base || w <= 0 || h <= 0 || !ScreenToPhysical(0, 0, &x0, &y0)) {
+        std::fill(out, out + size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0), uint16_t(0));
+        return;
+    }
+    // One screen step right and one down, as physical steps (each is a unit step along one physical axis).
+    ScreenToPhysical(w > 1 ? 1 : 0, 0, &x1, &y1);
+    ScreenToPhysical(0, h > 1 ? 1 : 0, &x2, &y2);
+    const long long right = (long long)(x1 - x0) * p->cbxPitch + (long long)(y1 - y0) * p->cbyPitch;
+    const long long down = (long long)(x2 - x0) * p->cbxPitch + (long long)(y2 - y0) * p->cbyPitch;
+    const long long start = (long long)x0 * p->cbxPitch + (long long)y0 * p->cbyPitch;
     for (int y = 0; y < h; ++y) {
+        const uint8_t* row = base + (start + y * down);
+        uint16_t* to = out + size_t(y) * size_t(w);
+        if (right == 2) {
+            std::memcpy(to, row, size_t(w) * 2);
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
-            int px = 0;
-            int py = 0;
-            ScreenToPhysical(x, y, &px, &py);
-            out[size_t(y) * size_t(w) + size_t(x)] = ReadPhysicalPixel(px, py);
+            std::memcpy(to + x, row + x * right, 2);
         }
     }
 }

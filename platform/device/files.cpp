@@ -2,6 +2,7 @@
 // UTF-16 to 8-bit conversions. Handheld paths (UTF-16, backslashes) become host paths (UTF-8, slashes).
 #include <fnmatch.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -338,6 +339,46 @@ BOOL DeleteFileW(LPCWSTR path)
         return FALSE;
     }
     return unlink(host.c_str()) == 0;
+}
+
+BOOL MoveFileExW(LPCWSTR existing, LPCWSTR newName, DWORD flags)
+{
+    if (!existing || !existing[0] || !newName || !newName[0]) {
+        return FALSE;
+    }
+    std::string from = PlatformHostPath(existing);
+    std::string to = PlatformHostPath(newName);
+    struct stat st;
+    if (lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        return FALSE;  // files only, as the game moves nothing else
+    }
+    if (flags & MOVEFILE_REPLACE_EXISTING) {
+        if (lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            return FALSE;
+        }
+        if (rename(from.c_str(), to.c_str()) != 0) {
+            return FALSE;
+        }
+    } else {
+        // A link fails when the name is taken, so no existing file is ever replaced.
+        if (link(from.c_str(), to.c_str()) != 0) {
+            return FALSE;
+        }
+        unlink(from.c_str());
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH) {
+        // The rename lives in the folder: it is on the disk once the folder is.
+        size_t slash = to.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
+        int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return FALSE;
+        }
+        bool synced = fsync(fd) == 0;
+        close(fd);
+        return synced;
+    }
+    return TRUE;
 }
 
 // Find handles: the first match only, which is all the game asks (does this file exist?).

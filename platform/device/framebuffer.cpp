@@ -8,6 +8,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/device_state.h"
+#include "platform/device/internal.h"
 #include "platform/gdi.h"
 
 #ifndef MAP_FIXED_NOREPLACE
@@ -152,6 +153,8 @@ bool FixedFrameBufferIsMapped(void)
 
 void DeviceCountPresent(void)
 {
+    // The first frame the game shows ends its start: from then on the registry file follows every change.
+    DeviceReleaseRegistryWrites();
     ++presents;
     if (Backend* backend = GetBackend()) {
         backend->Present();
@@ -160,8 +163,12 @@ void DeviceCountPresent(void)
 
 void DevicePresentFixedFrame(void)
 {
+    // Shown at every pump, also before the game has drawn anything, so it says nothing about the start.
     if (GetDeviceProfile()->fixedFrameBuffer) {
-        DeviceCountPresent();
+        ++presents;
+        if (Backend* backend = GetBackend()) {
+            backend->Present();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The system image decoder ("IMGDECMP.DLL"): JPEG (libjpeg-turbo) and GIF (giflib) held in memory, decoded into
-// a 24-bit top-down DIB section. Anything else, anything too large and any damaged stream is refused.
+// a 24-bit top-down DIB section. Anything else, anything too large and any damaged stream is refused; nothing is
+// allocated for a size the data could not hold.
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,12 @@
 namespace {
 
 const int LARGEST_SIDE = 8192;
+// Every 8x8 block of every component costs at least one bit of entropy-coded data.
+const uint64_t JPEG_BLOCKS_PER_BYTE = 8;
+// A GIF's logical screen holds its image and the colour around it; a large screen must hold a fair share of
+// image, or a few bytes could ask for the largest bitmap.
+const uint64_t GIF_SMALL_SCREEN = 1u << 20;  // pixels
+const uint64_t GIF_SCREEN_PER_IMAGE = 16;
 TestImageDecoderProc testDecoder = nullptr;
 
 // A 24-bit top-down bitmap of the given size; null when it cannot be made.
@@ -93,6 +100,15 @@ HRESULT DecodeJpeg(const BYTE* data, DWORD size, int maxWidth, int maxHeight, HB
     int width = int(jpeg.image_width);
     int height = int(jpeg.image_height);
     if (width <= 0 || height <= 0 || width > maxWidth || height > maxHeight) {
+        jpeg_destroy_decompress(&jpeg);
+        return E_FAIL;
+    }
+    // The size the header declares against the data present: refused before anything of that size is made.
+    uint64_t blocks = 0;
+    for (int c = 0; c < jpeg.num_components; ++c) {
+        blocks += uint64_t(jpeg.comp_info[c].width_in_blocks) * jpeg.comp_info[c].height_in_blocks;
+    }
+    if (blocks == 0 || blocks > uint64_t(size) * JPEG_BLOCKS_PER_BYTE) {
         jpeg_destroy_decompress(&jpeg);
         return E_FAIL;
     }
@@ -177,18 +193,12 @@ void FillBgr(uint8_t* bits, size_t stride, int width, int height, COLORREF colou
     }
 }
 
-// Reads the first image record into the bitmap, clipped to the screen. Rows come one at a time, so a damaged
-// descriptor cannot make the decoder allocate more than one row.
+// Reads the rows of the image whose descriptor was read into the bitmap, clipped to the screen. Rows come one at
+// a time, so a damaged descriptor cannot make the decoder allocate more than one row.
 HRESULT ReadGifImage(GifFileType* gif, int transparentIndex, uint8_t* bits, size_t stride, int width, int height)
 {
-    if (DGifGetImageDesc(gif) == GIF_ERROR) {
-        return E_FAIL;
-    }
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || desc.Width <= 0 || desc.Height <= 0 || desc.Width > LARGEST_SIDE || desc.Height > LARGEST_SIDE) {
-        return E_FAIL;
-    }
     GifPixelType* line = new (std::nothrow) GifPixelType[size_t(desc.Width)];
     if (!line) {
         return E_OUTOFMEMORY;
@@ -227,8 +237,42 @@ HRESULT ReadGifImage(GifFileType* gif, int transparentIndex, uint8_t* bits, size
     return result;
 }
 
+// Reads records up to the first image descriptor, taking the transparent index from a graphic control block on
+// the way; false when the stream ends first or is damaged.
+bool FindGifImage(GifFileType* gif, int* transparentIndex)
+{
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
+            return false;
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            return DGifGetImageDesc(gif) != GIF_ERROR;
+        }
+        if (type != EXTENSION_RECORD_TYPE) {
+            return false;  // the end of the stream without an image, or garbage
+        }
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
+            return false;
+        }
+        if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+            GraphicsControlBlock control = {};
+            if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+                *transparentIndex = control.TransparentColor;
+            }
+        }
+        while (block) {
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+                return false;
+            }
+        }
+    }
+}
+
 // The first image of the stream on its logical screen; transparent pixels and the screen around the image take
-// the override colour.
+// the override colour. The screen is made only once an image that shows on it has been found.
 HRESULT DecodeGif(const BYTE* data, DWORD size, int maxWidth, int maxHeight, COLORREF transparent, HBITMAP* out)
 {
     MemoryReader reader = {data, size, 0};
@@ -239,7 +283,22 @@ HRESULT DecodeGif(const BYTE* data, DWORD size, int maxWidth, int maxHeight, COL
     }
     int width = gif->SWidth;
     int height = gif->SHeight;
-    if (width <= 0 || height <= 0 || width > maxWidth || height > maxHeight) {
+    int transparentIndex = NO_TRANSPARENT_COLOR;
+    if (width <= 0 || height <= 0 || width > maxWidth || height > maxHeight || !FindGifImage(gif, &transparentIndex)) {
+        DGifCloseFile(gif, &error);
+        return E_FAIL;
+    }
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    // The part of the image on the screen, in 64 bits: the descriptor's corners are 16-bit each.
+    int64_t left = desc.Left > 0 ? desc.Left : 0;
+    int64_t top = desc.Top > 0 ? desc.Top : 0;
+    int64_t right = int64_t(desc.Left) + desc.Width < width ? int64_t(desc.Left) + desc.Width : width;
+    int64_t bottom = int64_t(desc.Top) + desc.Height < height ? int64_t(desc.Top) + desc.Height : height;
+    uint64_t shown = right > left && bottom > top ? uint64_t(right - left) * uint64_t(bottom - top) : 0;
+    uint64_t screen = uint64_t(width) * uint64_t(height);
+    if (!map || desc.Width <= 0 || desc.Height <= 0 || desc.Width > LARGEST_SIDE || desc.Height > LARGEST_SIDE ||
+        (screen > GIF_SMALL_SCREEN && screen > shown * GIF_SCREEN_PER_IMAGE)) {
         DGifCloseFile(gif, &error);
         return E_FAIL;
     }
@@ -251,43 +310,7 @@ HRESULT DecodeGif(const BYTE* data, DWORD size, int maxWidth, int maxHeight, COL
         return E_OUTOFMEMORY;
     }
     FillBgr(bits, stride, width, height, transparent);
-    int transparentIndex = NO_TRANSPARENT_COLOR;
-    HRESULT result = E_FAIL;
-    bool done = false;
-    while (!done) {
-        GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
-            break;
-        }
-        if (type == IMAGE_DESC_RECORD_TYPE) {
-            result = ReadGifImage(gif, transparentIndex, bits, stride, width, height);
-            done = true;
-        } else if (type == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
-                break;
-            }
-            if (code == GRAPHICS_EXT_FUNC_CODE && block) {
-                GraphicsControlBlock control = {};
-                if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
-                    transparentIndex = control.TransparentColor;
-                }
-            }
-            bool failed = false;
-            while (block) {
-                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
-                    failed = true;
-                    break;
-                }
-            }
-            if (failed) {
-                break;
-            }
-        } else {
-            break;  // the end of the stream without an image, or garbage
-        }
-    }
+    HRESULT result = ReadGifImage(gif, transparentIndex, bits, stride, width, height);
     DGifCloseFile(gif, &error);
     if (result != S_OK) {
         DeleteObject(bitmap);

@@ -19,6 +19,15 @@ bool PlatformClockIsFake(void);
 // Advance the fake clock (the back-ends' wait does this in headless mode).
 void PlatformAdvanceClock(DWORD milliseconds);
 
+// The registry file while the program starts: held, changes stay in memory; released, what changed is written
+// once and later changes are written as they happen. A start that fails never releases it.
+void DeviceHoldRegistryWrites(void);
+void DeviceReleaseRegistryWrites(void);
+// A close asked of the process from outside (SIGTERM, SIGINT) ends the game as closing its window does. The entry
+// catches the signals; the back-ends' pump takes the request, once, as soon as a main window can receive it.
+void DeviceCatchCloseSignals(void);
+bool DeviceTakeCloseRequest(void);
+
 // The device side's part of TestResetPlatform (profile, frame buffer, GAPI, GDI, decoder, injected input).
 void PlatformResetDevice(void);
 // Every test hook calls this: from then on nothing may touch the user's own files (the registry stays in memory

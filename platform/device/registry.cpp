@@ -1,14 +1,20 @@
 // The registry: a tree of keys and values under the predefined roots, kept in a per-user file (or in memory for
 // tests). The file is our own small versioned format, rewritten whole on every change through a rename, so a
-// reader sees either the old or the new file; a broken file is ignored and the device's defaults come back.
+// reader sees either the old or the new file; a broken file is ignored and the device's defaults come back. The
+// reader takes exactly the trees the writer can write, so a change is never saved into a file the next start
+// would refuse.
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -36,10 +42,23 @@ const size_t MAX_KEY_NAME_UNITS = 255;
 // The deepest tree the handheld's registry allows; deeper paths are refused, so that walking the tree (saving,
 // freeing) stays within the stack whatever a damaged file says.
 const size_t MAX_DEPTH = 512;
-// Lookups scan siblings, so a file may hold only as many keys and values as a device plausibly has; a larger one
-// is damaged and would take hours to load.
-const uint32_t MAX_KEYS_IN_FILE = 4096;
-const uint32_t MAX_VALUES_PER_KEY = 4096;
+// A key's full path is stored with a 16-bit length.
+const size_t MAX_PATH_UNITS = 65535;
+// As many keys in the tree, and values under one key, as a device plausibly has; a file with more is damaged.
+const size_t MAX_KEYS = 4096;
+const size_t MAX_VALUES_PER_KEY = 4096;
+
+// Names compare without case, with the runtime's fold (ASCII and Latin-1 letters); lookups go by the folded name.
+std::u16string Folded(const std::u16string& name)
+{
+    std::u16string folded = name;
+    for (char16_t& c : folded) {
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+            c = char16_t(c + 32);
+        }
+    }
+    return folded;
+}
 
 struct Value {
     std::u16string name;
@@ -51,6 +70,9 @@ struct Key {
     std::u16string name;
     std::vector<std::unique_ptr<Key>> children;
     std::vector<Value> values;
+    // By folded name: a lookup costs the name's length, however many siblings there are.
+    std::unordered_map<std::u16string, Key*> childIndex;
+    std::unordered_map<std::u16string, size_t> valueIndex;
 };
 
 struct Tree {
@@ -71,6 +93,9 @@ std::unique_ptr<Tree> tree;
 std::map<uintptr_t, OpenKey> openKeys;
 uintptr_t nextKey = 0x30000;
 int writeCount = 0;
+// While the program is starting, changes stay in memory: a start that fails leaves the file as it was.
+bool holdingWrites = false;
+bool heldChange = false;
 
 bool SameName(const std::u16string& a, const std::u16string& b)
 {
@@ -79,22 +104,35 @@ bool SameName(const std::u16string& a, const std::u16string& b)
 
 Key* Child(Key* key, const std::u16string& name)
 {
-    for (auto& c : key->children) {
-        if (SameName(c->name, name)) {
-            return c.get();
-        }
-    }
-    return nullptr;
+    auto it = key->childIndex.find(Folded(name));
+    return it == key->childIndex.end() ? nullptr : it->second;
 }
 
 Value* FindValue(Key* key, const std::u16string& name)
 {
-    for (auto& v : key->values) {
-        if (SameName(v.name, name)) {
-            return &v;
-        }
+    auto it = key->valueIndex.find(Folded(name));
+    return it == key->valueIndex.end() ? nullptr : &key->values[it->second];
+}
+
+void AddValue(Key* key, Value value)
+{
+    key->valueIndex[Folded(value.name)] = key->values.size();
+    key->values.push_back(std::move(value));
+}
+
+void RemoveValue(Key* key, size_t i)
+{
+    key->values.erase(key->values.begin() + long(i));
+    key->valueIndex.clear();
+    for (size_t j = 0; j < key->values.size(); ++j) {
+        key->valueIndex[Folded(key->values[j].name)] = j;
     }
-    return nullptr;
+}
+
+void RemoveChild(Key* key, size_t i)
+{
+    key->childIndex.erase(Folded(key->children[i]->name));
+    key->children.erase(key->children.begin() + long(i));
 }
 
 // Components of a path, appended to out; empty pieces (doubled or trailing backslashes) are skipped.
@@ -128,31 +166,46 @@ void SetDword(Key* key, const char16_t* name, DWORD value)
     for (int i = 0; i < 4; ++i) {
         v.data[size_t(i)] = BYTE(value >> (8 * i));
     }
-    key->values.push_back(v);
+    AddValue(key, v);
 }
 
-Key* MakePath(Key* key, const std::vector<std::u16string>& path, bool* created)
+// What MakePath made: the number of new keys and the first of them (everything below it is new too).
+struct Made {
+    size_t count = 0;
+    Key* parent = nullptr;
+};
+
+Key* MakePath(Key* key, const std::vector<std::u16string>& path, Made* made)
 {
-    if (created) {
-        *created = false;
-    }
     for (const auto& piece : path) {
         Key* next = Child(key, piece);
         if (!next) {
-            std::unique_ptr<Key> made(new (std::nothrow) Key());
-            if (!made) {
+            std::unique_ptr<Key> fresh(new (std::nothrow) Key());
+            if (!fresh) {
                 return nullptr;
             }
-            made->name = piece;
-            next = made.get();
-            key->children.push_back(std::move(made));
-            if (created) {
-                *created = true;
+            fresh->name = piece;
+            next = fresh.get();
+            key->childIndex[Folded(piece)] = next;
+            key->children.push_back(std::move(fresh));
+            if (made) {
+                if (made->count == 0) {
+                    made->parent = key;
+                }
+                ++made->count;
             }
         }
         key = next;
     }
     return key;
+}
+
+// Takes back what MakePath made.
+void Unmake(const Made& made)
+{
+    if (made.count > 0 && made.parent && !made.parent->children.empty()) {
+        RemoveChild(made.parent, made.parent->children.size() - 1);
+    }
 }
 
 // The values a new device has: its backlight, power and screen-saver settings.
@@ -216,6 +269,46 @@ void PutKeys(std::string& out, uint32_t root, const Key& key, const std::u16stri
     }
 }
 
+// What the writer would make of a tree: its size, and whether the reader takes it back.
+struct Measure {
+    size_t keys = 0;
+    size_t bytes = 12;
+    bool fits = true;
+};
+
+void MeasureKeys(const Key& key, size_t pathUnits, bool root, Measure* m)
+{
+    if (!root) {
+        ++m->keys;
+    }
+    if (pathUnits > MAX_PATH_UNITS || key.values.size() > MAX_VALUES_PER_KEY) {
+        m->fits = false;
+    }
+    m->bytes += 4 + 2 + 2 * pathUnits + 4;
+    for (const Value& v : key.values) {
+        m->bytes += 2 + 2 * v.name.size() + 4 + 4 + v.data.size();
+    }
+    if (m->keys > MAX_KEYS || m->bytes > MAX_FILE_SIZE) {
+        m->fits = false;
+    }
+    for (const auto& c : key.children) {
+        if (!m->fits) {
+            return;
+        }
+        MeasureKeys(*c, root ? c->name.size() : pathUnits + 1 + c->name.size(), false, m);
+    }
+}
+
+// Whether the file written for the tree would be read back whole.
+bool Writable(const Tree& t)
+{
+    Measure m;
+    for (uint32_t r = 0; r < ROOT_COUNT && m.fits; ++r) {
+        MeasureKeys(t.roots[r], 0, true, &m);
+    }
+    return m.fits;
+}
+
 std::string Serialize(const Tree& t)
 {
     std::string body;
@@ -276,9 +369,11 @@ std::unique_ptr<Tree> Parse(const std::string& data)
     }
     Reader r{data, 4};
     uint32_t version, count;
-    if (!r.U32(&version) || version != REGISTRY_VERSION || !r.U32(&count) || count > MAX_KEYS_IN_FILE) {
+    // One key may be spread over many records; the limits count the keys and values they make.
+    if (!r.U32(&version) || version != REGISTRY_VERSION || !r.U32(&count) || count > (data.size() - 12) / 10) {
         return nullptr;
     }
+    size_t keys = 0;
     std::unique_ptr<Tree> t(new (std::nothrow) Tree());
     if (!t) {
         return nullptr;
@@ -286,16 +381,17 @@ std::unique_ptr<Tree> Parse(const std::string& data)
     for (uint32_t k = 0; k < count; ++k) {
         uint32_t root, values;
         std::u16string path;
-        if (!r.U32(&root) || root >= ROOT_COUNT || !r.Text(&path, 65535) || !r.U32(&values) ||
-            values > MAX_VALUES_PER_KEY) {
+        if (!r.U32(&root) || root >= ROOT_COUNT || !r.Text(&path, MAX_PATH_UNITS) || !r.U32(&values)) {
             return nullptr;
         }
         std::vector<std::u16string> pieces;
         if (!SplitPath(path.c_str(), &pieces)) {
             return nullptr;
         }
-        Key* key = MakePath(&t->roots[root], pieces, nullptr);
-        if (!key) {
+        Made made;
+        Key* key = MakePath(&t->roots[root], pieces, &made);
+        keys += made.count;
+        if (!key || keys > MAX_KEYS) {
             return nullptr;
         }
         for (uint32_t i = 0; i < values; ++i) {
@@ -309,20 +405,24 @@ std::unique_ptr<Tree> Parse(const std::string& data)
             r.at += size;
             if (Value* old = FindValue(key, v.name)) {
                 *old = std::move(v);
+            } else if (key->values.size() >= MAX_VALUES_PER_KEY) {
+                return nullptr;
             } else {
-                key->values.push_back(std::move(v));
+                AddValue(key, std::move(v));
             }
         }
     }
-    if (r.at != data.size()) {
+    if (r.at != data.size() || !Writable(*t)) {
         return nullptr;
     }
     return t;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out)
+// False when the file cannot be read whole; *missing tells a file that is not there.
+bool ReadWholeFile(const std::string& path, std::string* out, bool* missing)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    *missing = fd < 0 && errno == ENOENT;
     if (fd < 0) {
         return false;
     }
@@ -408,12 +508,48 @@ std::string DefaultPath()
     return std::string(home) + "/.config/mindsprint/registry";
 }
 
+// New files that a run ended while writing ("<name>.new.<pid>" of a process that is gone).
+void RemoveLeftovers(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".new.";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        return;
+    }
+    while (dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) {
+            continue;
+        }
+        const char* digits = name + prefix.size();
+        char* end = nullptr;
+        long pid = std::strtol(digits, &end, 10);
+        if (!*digits || *end || pid <= 0) {
+            continue;
+        }
+        // A process still running may be writing it.
+        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        unlink((folder + "/" + name).c_str());
+    }
+    closedir(dir);
+}
+
 void LoadFile(const std::string& path)
 {
+    RemoveLeftovers(path);
     std::string data;
     std::unique_ptr<Tree> loaded;
-    if (ReadWholeFile(path, &data)) {
+    bool missing = false;
+    if (ReadWholeFile(path, &data, &missing)) {
         loaded = Parse(data);
+    }
+    if (!loaded && !missing) {
+        std::fprintf(stderr, "mindsprint: the registry file %s is damaged; starting from a new device's registry\n",
+                     path.c_str());
     }
     tree = loaded ? std::move(loaded) : SeededTree();
 }
@@ -441,6 +577,10 @@ Tree* Current()
 void Save()
 {
     if (mode != MODE_FILE || !tree) {
+        return;
+    }
+    if (holdingWrites) {
+        heldChange = true;
         return;
     }
     // Under tests only a file a test named may be written.
@@ -531,11 +671,17 @@ LONG RegCreateKeyExW(HKEY root, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LP
         return Current() ? ERROR_FILE_NOT_FOUND : ERROR_OUTOFMEMORY_CODE;
     }
     std::vector<std::u16string> rest(where.path.begin() + long(base.path.size()), where.path.end());
-    bool created = false;
-    if (!MakePath(start, rest, &created)) {
+    Made made;
+    if (!MakePath(start, rest, &made)) {
+        Unmake(made);
         return ERROR_OUTOFMEMORY_CODE;
     }
+    bool created = made.count > 0;
     if (created) {
+        if (!Writable(*tree)) {
+            Unmake(made);
+            return ERROR_OUTOFMEMORY_CODE;
+        }
         Save();
     }
     if (disposition) {
@@ -597,11 +743,24 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
         return ERROR_FILE_NOT_FOUND;
     }
     std::vector<BYTE> bytes(data, data + size);
+    // A change that would make a file the next start refuses is not made.
     if (Value* v = FindValue(k, ValueName(name))) {
+        Value before = *v;
         v->type = type;
         v->data = std::move(bytes);
+        if (!Writable(*tree)) {
+            *v = std::move(before);
+            return ERROR_OUTOFMEMORY_CODE;
+        }
     } else {
-        k->values.push_back(Value{ValueName(name), type, std::move(bytes)});
+        if (k->values.size() >= MAX_VALUES_PER_KEY) {
+            return ERROR_OUTOFMEMORY_CODE;
+        }
+        AddValue(k, Value{ValueName(name), type, std::move(bytes)});
+        if (!Writable(*tree)) {
+            RemoveValue(k, k->values.size() - 1);
+            return ERROR_OUTOFMEMORY_CODE;
+        }
     }
     ++writeCount;
     Save();
@@ -621,7 +780,7 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name)
     std::u16string wanted = ValueName(name);
     for (size_t i = 0; i < k->values.size(); ++i) {
         if (SameName(k->values[i].name, wanted)) {
-            k->values.erase(k->values.begin() + long(i));
+            RemoveValue(k, i);
             ++writeCount;
             Save();
             return ERROR_SUCCESS;
@@ -650,7 +809,7 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey)
     }
     for (size_t i = 0; i < parent->children.size(); ++i) {
         if (SameName(parent->children[i]->name, last)) {
-            parent->children.erase(parent->children.begin() + long(i));
+            RemoveChild(parent, i);
             Save();
             return ERROR_SUCCESS;
         }
@@ -665,6 +824,23 @@ LONG RegCloseKey(HKEY key)
         return ERROR_SUCCESS;
     }
     return openKeys.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+void DeviceHoldRegistryWrites(void)
+{
+    holdingWrites = true;
+}
+
+void DeviceReleaseRegistryWrites(void)
+{
+    if (!holdingWrites) {
+        return;
+    }
+    holdingWrites = false;
+    if (heldChange) {
+        heldChange = false;
+        Save();
+    }
 }
 
 // Test hooks.

@@ -4,13 +4,20 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+
+#include "platform/device/device.h"
+#include "platform/device/device_state.h"
 
 #ifdef MINDSPRINT_HAVE_XMP
 #include <xmp.h>
@@ -24,6 +31,63 @@ constexpr int FULL_VOLUME = 64;
 constexpr int BLOCK_FRAMES = 1024;  // mixed per pass; the accumulators are this size, never allocated while mixing
 // The longest converted sample accepted (about six minutes); a tiny rate would otherwise ask for gigabytes.
 constexpr uint64_t MAX_SAMPLE_FRAMES = uint64_t{1} << 24;
+
+// While it lives, stderr goes nowhere: the audio libraries (ALSA above all) print their own errors when they find
+// no device, and the program's one line about it would be lost among them. Only the window thread writes to stderr
+// while a device opens or closes, and it is busy doing that.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        saved = dup(STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && nowhere >= 0) {
+            dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            close(nowhere);
+        }
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved = -1;
+};
+
+// Headless runs (and tests) never touch a real device: the environment asks for it, or the back-end has no window.
+bool WantsAudioDevice()
+{
+    const char* wanted = std::getenv("MINDSPRINT_BACKEND");
+    if (wanted && std::strcmp(wanted, "headless") == 0) {
+        return false;
+    }
+    if (wanted && std::strcmp(wanted, "sdl") == 0) {
+        return true;
+    }
+    const Backend* backend = DeviceCurrentBackend();
+    return !(backend && std::strcmp(backend->Name(), "headless") == 0);
+}
+
+// Once per process, however often a mixer opens.
+void ReportSilence()
+{
+    static bool reported = false;
+    if (!reported) {
+        reported = true;
+        std::fputs("mindsprint: no sound device: playing silent\n", stderr);
+        std::fflush(stderr);
+    }
+}
 
 int ClampVolume(int volume)
 {
@@ -426,25 +490,30 @@ int SoundMixer::Open(uint32_t rate, int bits, int stereo, int musicChannels, int
     state->paused = false;
     state->open = true;
 
-    // Headless runs (and tests) never touch a real device; elsewhere, no device is no reason to fail.
-    const char* backend = std::getenv("MINDSPRINT_BACKEND");
-    if (backend && std::strcmp(backend, "headless") == 0) {
+    // No device is no reason to fail: the mixer plays on without one.
+    if (!WantsAudioDevice()) {
         return 0;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return 0;
+    SDL_AudioDeviceID device = 0;
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{};
+            want.freq = static_cast<int>(OUTPUT_RATE);
+            want.format = AUDIO_S16SYS;
+            want.channels = 2;
+            want.samples = BLOCK_FRAMES;
+            want.callback = &SoundMixerState::AudioCallback;
+            want.userdata = state;
+            SDL_AudioSpec have{};
+            device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (device == 0) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
     }
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(OUTPUT_RATE);
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = BLOCK_FRAMES;
-    want.callback = &SoundMixerState::AudioCallback;
-    want.userdata = state;
-    SDL_AudioSpec have{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ReportSilence();
         return 0;
     }
     state->device = device;
@@ -459,6 +528,7 @@ void SoundMixer::Close()
     }
     if (state->device != 0) {
         // Joins the audio thread: after this no callback runs.
+        QuietStderr quiet;
         SDL_CloseAudioDevice(state->device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         state->device = 0;

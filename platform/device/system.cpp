@@ -84,6 +84,14 @@ void PlatformMarkUnderTest(void)
 
 long PlatformTestScope(void)
 {
+    // A program started by a test runs outside the test hooks; the test names its scope, so that programs of
+    // tests running side by side do not take each other for a running copy.
+    if (!underTest.load()) {
+        const char* scope = std::getenv("MINDSPRINT_INSTANCE_SCOPE");
+        if (scope != nullptr) {
+            return std::strtol(scope, nullptr, 10);
+        }
+    }
     return testScope.load();
 }
 

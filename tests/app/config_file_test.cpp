@@ -1,6 +1,10 @@
 // "MindSprint.cfg": the exact byte layout, load and save of profile records, short and odd files.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -317,6 +321,8 @@ TEST_F(ConfigFileTest, ShortFilesLoadWhatTheyHold)
         {0, 0, false, 0, false, false},
         {4, 0, false, 0, false, false},
         {4 + 100, 0, false, 0, false, false},
+        {4 + 4612, 0, false, 0, false, false},  // the read ends between the two counters
+        {4 + 4615, 0, false, 0, false, false},
         {4 + 4616, 0, true, 0, false, false},
         {4 + 4616 + 2520 + 10, 0, true, 1, false, false},
         {4 + 14744, 1, true, 4, true, false},
@@ -333,6 +339,7 @@ TEST_F(ConfigFileTest, ShortFilesLoadWhatTheyHold)
         EXPECT_EQ(loader.Load(1), c.result);
         EXPECT_EQ(loader.KeptProgress()[0], c.progress ? full[4] : 0);
         EXPECT_EQ(loader.runCounter, c.progress ? Get(full, cfg::RunCounter(0)) : 0);
+        EXPECT_EQ(loader.profileCounter, c.progress ? Get(full, cfg::ProfileCounter(0)) : 0);
         for (int category = 1; category <= CATEGORY_COUNT; ++category) {
             const HistoryTable* table = fresh.GetTable(category);
             int32_t date = table != nullptr ? table->days[1].date : 0;
@@ -394,6 +401,114 @@ TEST_F(ConfigFileTest, NothingIsSavedBeforeALoad)
     EXPECT_FALSE(store.LoadAttempted());
     EXPECT_EQ(store.Save(0), 0);
     EXPECT_EQ(FileBytes(), before);
+}
+
+// A run that ends (killed, or its disk full) at any byte of a save: the file on the disk is the whole old one or
+// the whole new one, and the next start reads it as such.
+TEST_F(ConfigFileTest, ASaveCutAtAnyByteLeavesTheOldFileOrTheNew)
+{
+    std::vector<uint8_t> old(cfg::FILE_SIZE);
+    FillRecord(old, 0, 11);
+    FillRecord(old, 1, 22);
+    FillRecord(old, 2, 33);
+    Put(old, 0, 1);
+    struct Case {
+        bool creation;
+        bool killed;  // else the writes past the limit fail and the program runs on
+        long limit;   // bytes a file may grow to
+    };
+    std::vector<Case> cases;
+    for (bool creation : {true, false}) {
+        for (bool killed : {true, false}) {
+            for (long limit : {0L, 1L, 2L, 4L, 7466L, 14928L, 22390L, 37314L, 44775L, 44776L}) {
+                cases.push_back({creation, killed, limit});
+            }
+        }
+    }
+    const std::string newFile = HostPath() + ".new";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.creation ? "creation" : "save") << (c.killed ? " killed" : " failed")
+                                        << " at " << c.limit << " bytes");
+        file.Close();
+        unlink(HostPath().c_str());
+        unlink(newFile.c_str());
+        if (!c.creation) {
+            WriteFile(old);
+        }
+        pid_t pid = fork();
+        if (pid == 0) {
+            signal(SIGXFSZ, c.killed ? SIG_DFL : SIG_IGN);
+            rlimit limit = {rlim_t(c.limit), rlim_t(c.limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ConfigFile child;
+            Statistics childStats;
+            ProfileStore childStore(child, childStats);
+            int saved = 0;
+            if (child.Open(Path().c_str())) {
+                if (c.creation) {
+                    childStore.SetSlot(2);
+                    saved = childStore.Save(1);
+                } else if (childStore.Load(1)) {
+                    childStore.runCounter = 999;
+                    saved = childStore.Save(0);
+                }
+            }
+            _exit(saved ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        bool whole = c.limit >= static_cast<long>(cfg::FILE_SIZE);
+        if (whole) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        } else if (c.killed) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the failure is reported";
+        }
+
+        struct stat st;
+        bool present = stat(HostPath().c_str(), &st) == 0;
+        std::vector<uint8_t> expected = old;
+        if (c.creation) {
+            expected.assign(cfg::FILE_SIZE, 0);
+            Put(expected, 0, 2);
+        } else {
+            Put(expected, cfg::RunCounter(1), whole ? 999 : Get(old, cfg::RunCounter(1)));
+        }
+        if (c.creation && !whole) {
+            EXPECT_FALSE(present) << "a first start cut short leaves no file, so the next one is a first start too";
+        } else {
+            EXPECT_EQ(FileBytes(), expected);
+        }
+
+        // The next start: the half-made file is gone, and the file reads as what it is.
+        Open();
+        EXPECT_NE(stat(newFile.c_str(), &st), 0);
+        if (present) {
+            ASSERT_EQ(store.Load(1), 1);
+            EXPECT_EQ(store.GetSlot(), c.creation ? 2 : 1);
+            EXPECT_EQ(store.runCounter, c.creation ? 0 : Get(expected, cfg::RunCounter(1)));
+        }
+    }
+}
+
+TEST_F(ConfigFileTest, ExtraBytesAfterTheRecordsStayAsTheyWere)
+{
+    std::vector<uint8_t> before(cfg::FILE_SIZE + 5000);
+    FillRecord(before, 0, 1);
+    for (size_t i = cfg::FILE_SIZE; i < before.size(); ++i) {
+        before[i] = static_cast<uint8_t>(i);
+    }
+    WriteFile(before);
+    Open();
+    ASSERT_EQ(store.Load(1), 1);
+    store.runCounter = 5;
+    ASSERT_EQ(store.Save(0), 1);
+    store.runCounter = 6;
+    ASSERT_EQ(store.Save(0), 1);
+    std::vector<uint8_t> after = FileBytes();
+    Put(before, cfg::RunCounter(0), 6);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(ConfigFileTest, AFileThatCannotBeOpened)

@@ -13,6 +13,7 @@
 
 #include "app/glyph_strip_font.h"
 #include "app/play_controller.h"
+#include "app/text_box.h"
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
 #include "framework/display.h"
@@ -31,6 +32,16 @@ using harness::PlayGame;
 using harness::ScriptedExercise;
 
 constexpr int GAME = 0;  // the scripted exercise takes game index 0
+
+// Every series opens with its help box: key-downs turn its pages and the one on the last page closes it, and the
+// series goes on from the countdown as it would without help.
+void CloseHelp(PlayController& play)
+{
+    const KeyList keys{};
+    for (int i = 0; i < TEXT_BOX_LINES && play.IsHelpOpen(); ++i) {
+        play.OnKeyDown(VK_RETURN, keys);
+    }
+}
 
 // A game whose exercise 0 is scripted, started and one frame in.
 class PlayTest : public ::testing::Test {
@@ -58,7 +69,18 @@ protected:
     void Begin(int n = 0)
     {
         game->App().StartPlan(0, GAME, n);
+        SkipHelp();
         Sync();
+    }
+    // Past the help box, with what it caused forgotten.
+    void SkipHelp()
+    {
+        if (game->App().GetMode() != APP_MODE_PLAY) {
+            return;
+        }
+        CloseHelp(Play());
+        Exercise().ClearCalls();
+        game->ClearSounds();
     }
     void Step(int frames = 1)
     {
@@ -408,6 +430,7 @@ TEST_F(PlayTest, AnswersAreCountedUnderTheCategoryWithTheTimeSinceTheLastNotice)
         // A module without a category bit plays, but its answers count under no category.
         game->App().SetMode(APP_MODE_PLAY);
         ASSERT_EQ(Play().StartModule(GAME, 0, 10, 1), 1);
+        SkipHelp();
         const DWORD ready = TestGetClock();
         Countdown();
         Step(4);
@@ -767,6 +790,7 @@ TEST_F(PlayTest, TheLayoutMakesRoomForTheProfileBadge)
         Start();
         game->App().SetProfileSlot(slot);
         Play().StartModule(GAME, 0, 10, 1);
+        SkipHelp();
         const LONG width = game->Rect(PLAY_BACKDROP).width + 1;
         const LONG badge = slot == 1 ? PLAY_BADGE_FIRST : PLAY_BADGE_SECOND;
         const LONG b = slot == 1 || slot == 2 ? game->Rect(badge).width : 0;
@@ -888,6 +912,7 @@ TEST_F(PlayTest, APackWithoutAGameScreenControlStillPlaysASeries)
         // A short series is enough to reach every step of the frame.
         game->App().SetMode(APP_MODE_PLAY);
         ASSERT_EQ(Play().StartModule(GAME, 0, 2, 1), 1);
+        SkipHelp();
         Countdown();
         for (int q = 0; q < 2; ++q) {
             game->Key(VK_UP);
@@ -934,6 +959,7 @@ TEST_P(PlayScreenTest, CountdownQuestionAndSignOnTheScreen)
     ASSERT_EQ(game.App().GetDisplayVariant(), GetParam().variant);
     game.Step();
     game.App().StartPlan(0, GAME, 0);
+    CloseHelp(game.Controller());
     const std::string folder = std::string(MINDSPRINT_BINARY_DIR) + "/play-screens/";
     std::filesystem::create_directories(folder);
     const std::string name = folder + "variant" + std::to_string(GetParam().variant);

@@ -113,6 +113,41 @@ TEST_F(FormTableTest, RecordsGiveHiddenEmptyVisibleEmptyAndSpriteControls)
     EXPECT_EQ(manager.GetControlRect(50, -1, &r), 0);
 }
 
+TEST_F(FormTableTest, BoundsOfRectanglesNearTheLimitsStayOnTheirSide)
+{
+    packw::PackWriter w;
+    packw::Form f;
+    f.id = 60;
+    f.controls = {{3, 4, 10, 20, -1, 0},
+                  {INT32_MAX - 5, INT32_MIN + 5, 100, -100, -1, 1},
+                  {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, -1, 2},
+                  {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, -1, 3}};
+    w.AddForm(f);
+    Start(w);
+    ASSERT_EQ(table->LoadForm(60), 0);
+    struct Case {
+        LONG control;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {0, {3, 4, 13, 24}},
+        {1, {INT32_MAX - 5, INT32_MIN + 5, INT32_MAX, INT32_MIN}},
+        {2, {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}},
+        {3, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        RECT r = {};
+        ASSERT_EQ(table->GetControlBounds(&r, 60, c.control), 1);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+    RECT r = {};
+    EXPECT_EQ(table->GetControlBounds(&r, 60, 4), 0);
+}
+
 std::vector<LONG> drawLog;
 int LogDraw(Surface*, LONG id, const ControlRect*)
 {

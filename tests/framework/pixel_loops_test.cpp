@@ -509,4 +509,68 @@ TEST_F(PixelLoopsTest, RotationMatchesPixelByPixelSampling)
     }
 }
 
+// The fastest build of the loops this processor runs (AVX2 where it has it) against the plain build, on random
+// surfaces of odd widths, in every alignment group, colour mode and opacity kind: the same pixels everywhere.
+TEST_F(PixelLoopsTest, FastAndPlainLoopsDrawTheSamePixels)
+{
+    BlitterSet plain(BLITTERS_PLAIN);
+    EXPECT_FALSE(plain.wide);
+    const uint16_t key = 0xF81F;
+    const int pitch = 102;  // even, as every surface row is
+    const int rows = 3;
+    auto fresh = [&](std::vector<uint16_t>& v, bool keyed) {
+        for (uint16_t& p : v) {
+            p = keyed && random() % 4 == 0 ? key : RandomPixel();
+        }
+    };
+    for (int targetX = 0; targetX < 2; ++targetX) {
+        for (int sourceX = 0; sourceX < 2; ++sourceX) {
+            const int group = targetX == sourceX ? ALIGN_SAME_PARITY : targetX ? ALIGN_TARGET_ODD : ALIGN_SOURCE_ODD;
+            for (int width : {1, 7, 31, 33, 63, 97}) {
+                for (int kind = 0; kind < OPACITY_KIND_COUNT; ++kind) {
+                    const uint32_t opacity = kind == OPACITY_WEIGHTED ? uint32_t(8 + random() % 240) : OpacityOf(kind);
+                    SCOPED_TRACE(testing::Message() << "group " << group << " width " << width << " kind " << kind
+                                                    << " opacity " << opacity);
+                    std::vector<uint16_t> source(pitch * rows), alpha(pitch * rows), base(pitch * rows);
+                    fresh(source, true);
+                    fresh(base, false);
+                    for (uint16_t& a : alpha) {
+                        const int pick = int(random() % 4);
+                        a = pick == 0 ? 0 : pick == 1 ? 0xFFFF : RandomPixel();
+                    }
+                    for (int mode = COLOUR_PLAIN; mode <= COLOUR_KEYED_FILL; ++mode) {
+                        std::vector<uint16_t> fast = base, slow = base;
+                        set->copy[group][mode][kind](key, 0x07E0, opacity, fast.data() + targetX,
+                                                     source.data() + sourceX, width, rows, pitch, pitch);
+                        plain.copy[group][mode][kind](key, 0x07E0, opacity, slow.data() + targetX,
+                                                      source.data() + sourceX, width, rows, pitch, pitch);
+                        EXPECT_EQ(fast, slow) << "copy, colour mode " << mode;
+                    }
+                    const int alphaGroup = group == ALIGN_SAME_PARITY  ? ALIGN_SAME_PARITY
+                                           : group == ALIGN_TARGET_ODD ? ALIGN_TARGET_ODD
+                                                                       : ALIGN_MIXED;
+                    std::vector<uint16_t> fast = base, slow = base;
+                    set->alphaCopy[alphaGroup][kind](opacity, fast.data() + targetX, source.data() + sourceX,
+                                                     alpha.data() + sourceX, width, rows, pitch, pitch, pitch);
+                    plain.alphaCopy[alphaGroup][kind](opacity, slow.data() + targetX, source.data() + sourceX,
+                                                      alpha.data() + sourceX, width, rows, pitch, pitch, pitch);
+                    EXPECT_EQ(fast, slow) << "alpha copy";
+                    fast = base;
+                    slow = base;
+                    set->fill[kind](opacity, 0x1234, fast.data() + targetX, width, rows, pitch);
+                    plain.fill[kind](opacity, 0x1234, slow.data() + targetX, width, rows, pitch);
+                    EXPECT_EQ(fast, slow) << "fill";
+                    fast = base;
+                    slow = base;
+                    set->horizontalSpan[kind](opacity, 0x1234, fast.data() + pitch + targetX, width - 1, 0, 1);
+                    plain.horizontalSpan[kind](opacity, 0x1234, slow.data() + pitch + targetX, width - 1, 0, 1);
+                    set->antialiasedLine[kind](opacity, 0x4321, fast.data() + targetX, 0, 0, width, 1, 1, pitch);
+                    plain.antialiasedLine[kind](opacity, 0x4321, slow.data() + targetX, 0, 0, width, 1, 1, pitch);
+                    EXPECT_EQ(fast, slow) << "span and line";
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

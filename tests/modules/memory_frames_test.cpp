@@ -1,6 +1,6 @@
 // Steady play of the memory exercises allocates nothing: a hundred frames of each exercise presenting and a
 // hundred asking, drawn and stepped as the frame hook runs them, with the heap's allocations counted on every
-// frame that binds no control to another strip, puts no question and starts no fade, nor draws what such a frame set.
+// frame that binds no control, changes no text, puts no question and starts no fade, nor draws what such a frame set.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -40,12 +40,17 @@ void OnFree(const volatile void*) {}
 #endif
 
 // What marks a frame as an event of the question: the strips the controls and the answers are drawn with, the
-// answer texts (set when the question is put) and a fade.
+// controls' and the answers' texts (a shown item binds its control afresh, even to the strip it had) and a fade.
 std::vector<LONG> Bindings(harness::ExerciseGame& game)
 {
     std::vector<LONG> b;
     for (LONG c = 0; c <= 27; ++c) {
-        b.push_back(game.Control(c).glyphSource);
+        const harness::ShownControl shown = game.Control(c);
+        b.push_back(shown.glyphSource);
+        for (char16_t ch : shown.text) {
+            b.push_back(ch);
+        }
+        b.push_back(-2);
     }
     for (int button = 1; button <= 4; ++button) {
         b.push_back(AnswerStrip(game, button));
@@ -58,7 +63,7 @@ std::vector<LONG> Bindings(harness::ExerciseGame& game)
 }
 
 // Allocations made by `frames` frames of the forms drawn and the play controller's frame over them, on the frames
-// where no control is bound to another strip, no answer changes and no fade starts, nor the frame after: the steady frames.
+// where no control is bound, no text or answer changes and no fade starts, nor the frame after: the steady frames.
 long CountSteadyFrames(harness::ExerciseGame& game, int frames, int* eventFrames)
 {
     Surface* target = game.App().GetDisplay()->GetDrawSurface();

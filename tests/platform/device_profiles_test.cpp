@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,40 @@ TEST(DeviceProfilesTest, SelectingAProfileGivesAFreshBlackFrameBuffer)
     // Reads outside the buffer give black instead of touching memory.
     EXPECT_EQ(ReadPhysicalPixel(480, 0), 0);
     EXPECT_EQ(ReadPhysicalPixel(0, -1), 0);
+}
+
+// The window shows the screen image: in every profile, each screen point is the pixel its turn names.
+TEST(DeviceProfilesTest, TheScreenImageIsTheFrameBufferTurnedUpright)
+{
+    int count = 0;
+    const DeviceProfile* list = GetDeviceProfileList(&count);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(list[i].name);
+        harness::HeadlessDevice device(list[i].name);
+        const DeviceProfile* p = GetDeviceProfile();
+        uint8_t* origin = reinterpret_cast<uint8_t*>(GetFrameBufferOrigin());
+        ASSERT_NE(origin, nullptr);
+        for (int py = 0; py < p->physicalHeight; ++py) {
+            for (int px = 0; px < p->physicalWidth; ++px) {
+                const uint16_t v = static_cast<uint16_t>(px * 7 + py * 1031);
+                std::memcpy(origin + ptrdiff_t(px) * p->cbxPitch + ptrdiff_t(py) * p->cbyPitch, &v, 2);
+            }
+        }
+        const int w = GetScreenWidth();
+        const int h = GetScreenHeight();
+        std::vector<uint16_t> image(size_t(w) * size_t(h), 0xDEAD);
+        ReadScreenImage(image.data());
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int px = 0;
+                int py = 0;
+                ASSERT_TRUE(ScreenToPhysical(x, y, &px, &py));
+                wrong += image[size_t(y) * size_t(w) + size_t(x)] != ReadPhysicalPixel(px, py);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(DeviceProfilesTest, ACustomProfileKeepsItsOwnName)

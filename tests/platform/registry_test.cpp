@@ -261,6 +261,230 @@ TEST_F(RegistryTest, ABrokenFileIsIgnoredAndTheDeviceValuesComeBack)
     EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, u"ControlPanel\\Power", u"Display"), 5);
 }
 
+// A registry file written record by record, as a damaged or hostile one may be.
+class RegistryFile {
+public:
+    explicit RegistryFile(uint32_t records) : bytes{'M', 'S', 'R', 'G', 1, 0, 0, 0} { U32(records); }
+    RegistryFile& Record(uint32_t root, const std::u16string& path, uint32_t values)
+    {
+        U32(root);
+        Text(path);
+        U32(values);
+        return *this;
+    }
+    RegistryFile& Dword(const std::u16string& name, uint32_t value)
+    {
+        Text(name);
+        U32(REG_DWORD);
+        U32(4);
+        U32(value);
+        return *this;
+    }
+    std::vector<uint8_t> bytes;
+
+private:
+    void U16(uint32_t v)
+    {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+    }
+    void U32(uint32_t v)
+    {
+        U16(v & 0xFFFF);
+        U16(v >> 16);
+    }
+    void Text(const std::u16string& text)
+    {
+        U16(uint32_t(text.size()));
+        for (char16_t c : text) {
+            U16(c);
+        }
+    }
+};
+
+// A path of that many levels, each a name of that many units.
+std::u16string DeepPath(int levels, int units)
+{
+    std::u16string path;
+    for (int i = 0; i < levels; ++i) {
+        if (i) {
+            path += u'\\';
+        }
+        path += std::u16string(size_t(units - 1), u'k') + char16_t(u'a' + i % 26);
+    }
+    return path;
+}
+
+std::u16string Wide(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
+
+// The limits count keys in the tree and values under one key, however a file spreads them over records; a file
+// is taken exactly when the file the writer would make of it is taken too.
+TEST_F(RegistryTest, TheLimitsCountKeysAndValuesNotRecords)
+{
+    std::string path = device->ProgramFolder().File("registry");
+    struct Case {
+        const char* what;
+        RegistryFile file;
+        bool taken;
+    };
+    std::vector<Case> cases;
+    {
+        // 6,000 records of one key, 4,096 values between them, the first written again at the end.
+        RegistryFile f(6001);
+        for (uint32_t i = 0; i < 6000; ++i) {
+            f.Record(2, u"Spread", 1).Dword(Wide("v" + std::to_string(i % 4096)), i);
+        }
+        f.Record(2, u"SPREAD", 1).Dword(u"V0", 7);
+        cases.push_back({"one key over many records, its values at the limit", f, true});
+    }
+    {
+        RegistryFile f(4097);
+        for (uint32_t i = 0; i < 4097; ++i) {
+            f.Record(2, u"Spread", 1).Dword(Wide("v" + std::to_string(i)), i);
+        }
+        cases.push_back({"one value past the limit, spread over records", f, false});
+    }
+    {
+        // 100,000 records setting one value: loaded as one value, in linear time.
+        RegistryFile f(100000);
+        for (uint32_t i = 0; i < 100000; ++i) {
+            f.Record(2, u"Spread", 1).Dword(u"V0", i == 99999 ? 7 : i);
+        }
+        cases.push_back({"one value set again and again", f, true});
+    }
+    {
+        RegistryFile f(8);
+        for (int i = 0; i < 8; ++i) {
+            f.Record(2, Wide("Chain" + std::to_string(i)) + u"\\" + DeepPath(511, 1), 0);
+        }
+        cases.push_back({"eight paths at the depth limit: 4,096 keys", f, true});
+    }
+    {
+        RegistryFile f(9);
+        for (int i = 0; i < 9; ++i) {
+            f.Record(2, Wide("Chain" + std::to_string(i)) + u"\\" + DeepPath(511, 1), 0);
+        }
+        cases.push_back({"nine paths at the depth limit: 4,608 keys", f, false});
+    }
+    {
+        RegistryFile f(1);
+        f.Record(2, DeepPath(513, 1), 0);
+        cases.push_back({"a path one level past the depth limit", f, false});
+    }
+    {
+        // 132 KB of file whose keys, each written with its full path, would make a file of 34 MB.
+        RegistryFile f(1);
+        f.Record(2, DeepPath(256, 255), 0);
+        cases.push_back({"a long deep path the writer could not write back", f, false});
+    }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.file.Record(2, u"Chain0", 1).Dword(u"Mark", 1);
+        // The record count is written first; fix it for the mark record added last.
+        uint32_t records = uint32_t(c.file.bytes[8] | (c.file.bytes[9] << 8) | (c.file.bytes[10] << 16) |
+                                    (uint32_t(c.file.bytes[11]) << 24)) +
+                           1;
+        for (int i = 0; i < 4; ++i) {
+            c.file.bytes[size_t(8 + i)] = uint8_t(records >> (8 * i));
+        }
+        ASSERT_TRUE(harness::WriteBytes(path, c.file.bytes));
+        testing::internal::CaptureStderr();
+        TestUseRegistryFile(path);
+        std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(ReadDword(HKEY_LOCAL_MACHINE, u"Chain0", u"Mark"), c.taken ? 1 : -1);
+        if (!c.taken) {
+            EXPECT_EQ(said,
+                      "mindsprint: the registry file " + path + " is damaged; starting from a new device's registry\n");
+            continue;
+        }
+        EXPECT_EQ(said, "");
+        // A change writes a file that a new process reads back whole.
+        ASSERT_TRUE(WriteDword(HKEY_LOCAL_MACHINE, u"Chain0", u"Display", 60));
+        long long v0 = ReadDword(HKEY_LOCAL_MACHINE, u"Spread", u"V0");
+        pid_t pid = fork();
+        if (pid == 0) {
+            TestUseRegistryFile(path);
+            bool same = ReadDword(HKEY_LOCAL_MACHINE, u"Chain0", u"Display") == 60 &&
+                        ReadDword(HKEY_LOCAL_MACHINE, u"Chain0", u"Mark") == 1 &&
+                        ReadDword(HKEY_LOCAL_MACHINE, u"Spread", u"V0") == v0;
+            _exit(same ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+// A change past a limit fails as the call's failure and the file stays as it was.
+TEST_F(RegistryTest, AChangePastALimitFailsAndLeavesTheFile)
+{
+    std::string path = device->ProgramFolder().File("registry");
+    // The tree at its limits: 4,096 keys (the four of a new device among them) and 4,096 values under one key.
+    RegistryFile f(12);
+    for (int i = 0; i < 7; ++i) {
+        f.Record(2, Wide("Chain" + std::to_string(i)) + u"\\" + DeepPath(511, 1), 0);
+    }
+    f.Record(2, u"Chain7\\" + DeepPath(507, 1), 0);
+    f.Record(1, u"ControlPanel\\Backlight", 0).Record(1, u"ControlPanel\\Power", 0);
+    f.Record(1, u"ControlPanel\\ScreenSaver", 0);
+    f.Record(1, u"ControlPanel", 4096);
+    for (uint32_t i = 0; i < 4096; ++i) {
+        f.Dword(Wide("v" + std::to_string(i)), i);
+    }
+    ASSERT_TRUE(harness::WriteBytes(path, f.bytes));
+    TestUseRegistryFile(path);
+    ASSERT_EQ(ReadDword(HKEY_CURRENT_USER, u"ControlPanel", u"v4095"), 4095);
+    const std::vector<uint8_t> before = harness::ReadBytes(path);
+
+    HKEY key = nullptr;
+    EXPECT_NE(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"One\\More", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"One", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(WriteDword(HKEY_CURRENT_USER, u"ControlPanel", u"OneMore", 1));
+    EXPECT_EQ(harness::ReadBytes(path), before);
+    // Within the limits the keys and values there still change.
+    EXPECT_TRUE(WriteDword(HKEY_CURRENT_USER, u"ControlPanel", u"V17", 99));
+    EXPECT_TRUE(WriteDword(HKEY_CURRENT_USER, u"ControlPanel\\Backlight", u"v1", 5));
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"ControlPanel", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(key, u"v0"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(WriteDword(HKEY_CURRENT_USER, u"ControlPanel", u"OneMore", 1));
+
+    // A path whose full name the file could not hold.
+    std::u16string longPath = DeepPath(300, 255);
+    EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, longPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, DeepPath(1, 255).c_str(), 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+
+    TestUseRegistryFile(path);
+    EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, u"ControlPanel", u"v17"), 99);
+    EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, u"ControlPanel", u"OneMore"), 1);
+    EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, u"ControlPanel\\Backlight", u"v1"), 5);
+}
+
+TEST_F(RegistryTest, NewFilesLeftByEndedRunsAreRemovedAtTheNextStart)
+{
+    std::string path = device->ProgramFolder().File("registry");
+    pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string ended = path + ".new." + std::to_string(gone);
+    const std::string running = path + ".new." + std::to_string(getpid());
+    const std::string other = path + ".new.notes";
+    for (const std::string& name : {ended, running, other}) {
+        ASSERT_TRUE(harness::WriteBytes(name, std::vector<uint8_t>(10, 1)));
+    }
+    TestUseRegistryFile(path);
+    EXPECT_NE(access(ended.c_str(), F_OK), 0);
+    EXPECT_EQ(access(running.c_str(), F_OK), 0) << "a running process may still be writing it";
+    EXPECT_EQ(access(other.c_str(), F_OK), 0);
+}
+
 TEST_F(RegistryTest, NamedEventsCountTheirSignals)
 {
     HANDLE first = CreateEventW(nullptr, FALSE, FALSE, u"BackLightChangeEvent");

@@ -1,9 +1,6 @@
 // The sdl back-end on a real X server (Xvfb, started here on a display of its own and stopped at the end):
 // the window opens at the device's size times the scale, SDL's key, mouse and window events arrive as the
 // handheld's messages in device pixels, and the screen shows the frame buffer upright. Skipped without Xvfb.
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL2/SDL.h>
@@ -22,6 +19,7 @@
 #include "platform/device/testing.h"
 #include "platform/window.h"
 #include "tests/support/harness.h"
+#include "tests/support/x_server.h"
 
 // D-Bus (which SDL opens for the screen saver) keeps a buffer until its own shutdown, which SDL runs only when
 // video quits; the back-end keeps video up for the whole process.
@@ -32,87 +30,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-std::string FindXvfb()
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) {
-            end = dirs.size();
-        }
-        std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return "";
-}
-
-// An X server of our own: Xvfb picks a free display and tells us its number through a pipe.
-class XServer {
-public:
-    bool Start()
-    {
-        std::string xvfb = FindXvfb();
-        if (xvfb.empty()) {
-            return false;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            return false;
-        }
-        // A safeguard against a server that never comes up, not a measurement.
-        std::string number;
-        pollfd p = {fds[0], POLLIN, 0};
-        while (poll(&p, 1, 20000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') {
-                break;
-            }
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            Stop();
-            return false;
-        }
-        display = ":" + number;
-        return true;
-    }
-
-    void Stop()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        pid = -1;
-    }
-
-    const std::string& Display() const { return display; }
-
-private:
-    pid_t pid = -1;
-    std::string display;
-};
-
-XServer* server = nullptr;
+harness::XServer* server = nullptr;
 bool serverUp = false;
 
 // The variables the suite changes, put back at its end.
@@ -155,7 +73,7 @@ protected:
     static void SetUpTestSuite()
     {
         SaveVariables();
-        server = new XServer();
+        server = new harness::XServer();
         serverUp = server->Start();
         if (serverUp) {
             setenv("DISPLAY", server->Display().c_str(), 1);
@@ -397,6 +315,62 @@ TEST_F(SdlBackendTest, TheWindowShowsTheFrameBufferScaled)
             }
         }
     }
+}
+
+// A still screen is not drawn again; a changed pixel, an expose and a resize are.
+TEST_F(SdlBackendTest, OnlyAChangedScreenOrAnExposedWindowIsDrawnAgain)
+{
+    const DeviceProfile* p = GetDeviceProfile();
+    uint8_t* origin = reinterpret_cast<uint8_t*>(GetFrameBufferOrigin());
+    auto pushWindowEvent = [&](Uint8 kind, int w, int h) {
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = kind;
+        e.window.data1 = w;
+        e.window.data2 = h;
+        SDL_PushEvent(&e);
+        Pending(0);
+    };
+    const uint32_t first = SdlBackendPresentedFrames();
+    GetBackend()->Present();
+    GetBackend()->Present();
+    EXPECT_EQ(SdlBackendPresentedFrames(), first) << "the same screen twice";
+
+    const uint16_t blue = 0x001F;
+    std::memcpy(origin + 319 * p->cbxPitch + 239 * p->cbyPitch, &blue, 2);
+    GetBackend()->Present();
+    EXPECT_EQ(SdlBackendPresentedFrames(), first + 1) << "one pixel changed";
+    GetBackend()->Present();
+    EXPECT_EQ(SdlBackendPresentedFrames(), first + 1);
+
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED, 0, 0);
+    EXPECT_EQ(SdlBackendPresentedFrames(), first + 2) << "an expose";
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480);
+    EXPECT_EQ(SdlBackendPresentedFrames(), first + 3) << "a resize";
+    GetBackend()->Present();
+    EXPECT_EQ(SdlBackendPresentedFrames(), first + 3);
+
+    // What was drawn last is the changed screen, scaled: window pixels (638..639, 478..479).
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(id));
+    ASSERT_NE(renderer, nullptr);
+    uint32_t pixel = 0;
+    SDL_Rect area = {639, 479, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0) << SDL_GetError();
+    EXPECT_TRUE((pixel & 0xFFFFFF) == 0xF8u || (pixel & 0xFFFFFF) == 0xFFu) << std::hex << pixel;
+}
+
+// Xvfb has no graphics device: the window is drawn in software, without a renderer that starts threads.
+TEST_F(SdlBackendTest, WithoutAGraphicsDeviceTheWindowIsDrawnInSoftware)
+{
+    SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(id));
+    ASSERT_NE(renderer, nullptr);
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+    if (SdlBackendIsAccelerated()) {
+        GTEST_SKIP() << "this X server draws through a graphics device (" << info.name << ")";
+    }
+    EXPECT_STREQ(info.name, "software");
 }
 
 }  // namespace

@@ -263,6 +263,12 @@ void ExerciseGame::Start(int32_t startGameIndex, int32_t startLevel)
     gameIndex = startGameIndex;
     level = startLevel;
     App().StartPlan(0, startGameIndex, place);
+    // With a help box the question built behind it took the scripted draws; the box's close builds the question
+    // again, and that one is asked: it takes them once more.
+    if (Controller().IsHelpOpen() && !scriptedDraws.empty()) {
+        TestScriptRand(scriptedDraws);
+    }
+    scriptedDraws.clear();
     ASSERT_EQ(App().GetMode(), APP_MODE_PLAY) << "the series did not start";
     ASSERT_EQ(Controller().GetCurrentGameIndex(), startGameIndex);
     soundsSeen = game->Sounds().size();
@@ -544,6 +550,7 @@ void ExerciseGame::Back()
 
 void ExerciseGame::ScriptDraws(const std::vector<int>& values)
 {
+    scriptedDraws = values;
     TestScriptRand(values);
 }
 

@@ -174,6 +174,7 @@ public:
     bool SavePng(const std::string& path) const;
 
 private:
+    std::vector<int> scriptedDraws;  // queued again when a help box rebuilds the first question
     void StepOnce(bool draw);
     void NoteAnswer(uint32_t scoreSumBefore, uint32_t answersBefore);
     bool PanelFullyIn() const;

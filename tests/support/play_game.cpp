@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/play_controller.h"
+#include "app/text_box.h"
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
 #include "forms/form_table.h"
@@ -233,6 +234,14 @@ void PlayGame::Key(int virtualKey)
     KeyUp(virtualKey);
 }
 
+void PlayGame::CloseHelp()
+{
+    for (int page = 0; page < 64 && Controller().IsHelpOpen(); ++page) {
+        Key(VK_RETURN);
+        Step(1);
+    }
+}
+
 std::u16string PlayGame::Text(LONG control, LONG form) const
 {
     FormTable* table = Forms().GetTable();
@@ -285,6 +294,31 @@ DWORD PlayGame::FormAlpha(LONG form) const
     const LONG index = table != nullptr ? table->FindForm(form) : -1;
     const Form* f = index >= 0 ? table->GetFormAt(index) : nullptr;
     return f != nullptr ? f->alpha : 0;
+}
+
+int PlayGame::HelpPage() const
+{
+    return TextBox::GetLayout().page;
+}
+
+int PlayGame::HelpRevealed() const
+{
+    return TextBox::GetLayout().revealed;
+}
+
+std::vector<std::u16string> PlayGame::HelpLines() const
+{
+    const TextBoxLayout& layout = TextBox::GetLayout();
+    std::vector<std::u16string> lines;
+    if (!Controller().IsHelpOpen() || layout.pageCount <= 0 || layout.page < 0 || layout.page >= layout.pageCount) {
+        return lines;
+    }
+    const size_t page = static_cast<size_t>(layout.page);
+    for (int j = layout.firstLine[page]; j < layout.firstLine[page + 1] && j < layout.lineCount; ++j) {
+        const WCHAR* line = layout.lines[static_cast<size_t>(j)].get();
+        lines.emplace_back(line != nullptr ? line : u"");
+    }
+    return lines;
 }
 
 const std::vector<SoundCall>& PlayGame::Sounds() const

@@ -67,6 +67,8 @@ public:
     void KeyDown(int virtualKey);
     void KeyUp(int virtualKey);
     void Key(int virtualKey);
+    // Closes the help box that opens a series as a player does, a key-down a page, stepping a frame after each.
+    void CloseHelp();
 
     // The form layer's view of a control (the game screen unless a form is given).
     std::u16string Text(LONG control, LONG form = -1) const;
@@ -75,6 +77,11 @@ public:
     LONG ImageIndex(LONG control, LONG form = -1) const;
     bool FormVisible(LONG form) const;
     DWORD FormAlpha(LONG form) const;
+
+    // The help box: the page shown, the characters of it typed so far, and its lines (nothing while it is closed).
+    int HelpPage() const;
+    int HelpRevealed() const;
+    std::vector<std::u16string> HelpLines() const;
 
     const std::vector<SoundCall>& Sounds() const;
     void ClearSounds();

@@ -22,6 +22,7 @@
 #include "framework/surface.h"
 #include "platform/gapi.h"
 #include "tests/support/harness.h"
+#include "tests/support/pack_lint.h"
 #include "tools/font_strip.h"
 #include "tools/layout_gen.h"
 
@@ -250,6 +251,11 @@ TEST_F(BuiltPackTest, EveryControlTheCodeTouchesHasTheKindItExpects)
                         ExpectCounterStrip(image, mask);
                         break;
                     }
+                    case PackLintKind::GridViewport:
+                        EXPECT_TRUE(harness::LintForm(table, context.get(), form, screen.variant, screen.width,
+                                                      screen.height, want.control)
+                                        .empty());
+                        [[fallthrough]];
                     case PackLintKind::Plain:
                     case PackLintKind::Callback:
                         EXPECT_TRUE(content == nullptr || content->IsEmpty());

@@ -108,6 +108,49 @@ TEST(LayoutSourcesTest, RefusesWhatWouldGiveABrokenScreen)
     }
 }
 
+TEST(LayoutSourcesTest, NumbersAreDecimalOrHexadecimalAndMustFitTheirField)
+{
+    struct Case {
+        const char* rect;
+        Rect expected;
+    };
+    // A leading zero is not octal: layouts are written with aligned columns.
+    const Case read[] = {
+        {"010,08,0x10,0X0a", {10, 8, 16, 10}},
+        {"-05,+7,0,100000", {-5, 7, 0, 100000}},
+    };
+    for (const Case& c : read) {
+        SCOPED_TRACE(c.rect);
+        layout::Sources sources;
+        layout::Parse("t.layout", std::string("form a 0x06000500\n control 0 - ") + c.rect + " left top\n", &sources);
+        ASSERT_TRUE(sources.errors.empty()) << sources.errors[0];
+        ASSERT_EQ(sources.forms.size(), 1u);
+        ASSERT_EQ(sources.forms[0].controls.size(), 1u);
+        EXPECT_EQ(sources.forms[0].controls[0].rule.design, c.expected);
+    }
+
+    struct Refusal {
+        const char* line;
+        const char* message;
+    };
+    const Refusal refused[] = {
+        {" control 0 - 100001,0,1,1", "t.layout:2: bad rectangle '100001,0,1,1': x 100001 does not fit"},
+        {" control 0 - 0,0,99999999999999999999,1", "t.layout:2: bad rectangle"},
+        {" control 0 - 0,0,1,-1", "height -1 does not fit 0 to 100000"},
+        {" control 0 - 0,0,1,1 2:0,0,1,0x7FFFFFFF", "t.layout:2: bad rectangle '2:0,0,1,0x7FFFFFFF': height"},
+        {" control 0 - 0,0,1,09a", "'09a' is not a decimal or 0x number"},
+        {" control 0 - 0,0,1,0x", "'0x' is not a decimal or 0x number"},
+        {" control 0 - 0,0,1,0o7", "'0o7' is not a decimal or 0x number"},
+    };
+    for (const Refusal& r : refused) {
+        SCOPED_TRACE(r.line);
+        layout::Sources sources;
+        layout::Parse("t.layout", std::string("form a 0x06000500\n") + r.line + "\n", &sources);
+        ASSERT_EQ(sources.errors.size(), 1u);
+        EXPECT_NE(sources.errors[0].find(r.message), std::string::npos) << sources.errors[0];
+    }
+}
+
 std::string FramePath(const std::string& name, int variant, int frame)
 {
     return name + std::to_string(variant) + "-" + std::to_string(frame) + ".png";

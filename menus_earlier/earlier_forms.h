@@ -1,0 +1,133 @@
+// The forms of the earlier menus (each id adds the display variant) and the controls their code touches.
+#pragma once
+
+#include "platform/types.h"
+
+constexpr LONG EARLIER_FORM_SOFT_KEYS = 0x6000270;
+constexpr LONG EARLIER_FORM_GAUGE = 0x6000280;
+constexpr LONG EARLIER_FORM_PROFILE_TABLE = 0x60002A0;
+constexpr LONG EARLIER_FORM_CHART = 0x60002B0;
+constexpr LONG EARLIER_FORM_SELECTION = 0x60002C0;
+constexpr LONG EARLIER_FORM_TITLE_BAR = 0x60002E0;
+constexpr LONG EARLIER_FORM_BACKGROUND = 0x60002F0;
+constexpr LONG EARLIER_FORM_TEXT_BOX = 0x6000300;
+constexpr LONG EARLIER_FORM_KEYBOARD = 0x6000310;
+constexpr LONG EARLIER_FORM_SPLASH = 0x6000320;
+
+// Background.
+constexpr LONG BACKGROUND_AREA = 0;
+constexpr LONG BACKGROUND_TILE = 1;
+
+// Title bar: up looks, down looks, hit areas and the spare places the code hides.
+constexpr LONG TITLE_CLOSE_UP = 0;
+constexpr LONG TITLE_BACK_UP = 1;
+constexpr LONG TITLE_SPARE_UP = 2;
+constexpr LONG TITLE_CLOSE_DOWN = 3;
+constexpr LONG TITLE_BACK_DOWN = 4;
+constexpr LONG TITLE_SPARE_DOWN = 5;
+constexpr LONG TITLE_CLOSE_HIT = 6;
+constexpr LONG TITLE_BACK_HIT = 7;
+constexpr LONG TITLE_SPARE_HIT = 8;
+constexpr LONG TITLE_SOUND_UP = 9;
+constexpr LONG TITLE_SOUND_DOWN = 10;
+constexpr LONG TITLE_SOUND_HIT = 11;
+
+// Soft-key bar.
+constexpr LONG SOFT_KEY_BAR = 0;
+constexpr LONG SOFT_KEY_LEFT = 1;
+constexpr LONG SOFT_KEY_RIGHT = 2;
+constexpr LONG SOFT_KEY_LEFT_CAPTION = 3;
+constexpr LONG SOFT_KEY_RIGHT_CAPTION = 4;
+constexpr LONG SOFT_KEY_FONT = 5;
+
+// Chart.
+constexpr LONG CHART_BACKGROUND_COLOUR = 4;
+constexpr LONG CHART_LINE_COLOUR = 5;
+constexpr LONG CHART_MARKER = 6;
+constexpr LONG CHART_TITLE = 7;
+constexpr LONG CHART_FONT = 8;
+constexpr LONG CHART_AREA = 9;
+constexpr LONG CHART_X_LABEL = 10;
+constexpr LONG CHART_Y_LABEL = 11;
+
+// Keyboard.
+constexpr LONG KEYBOARD_PICTURE = 0;
+constexpr LONG KEYBOARD_PRESSED = 1;
+constexpr LONG KEYBOARD_KEY_MAP = 2;
+constexpr LONG KEYBOARD_CORNER_TOP_LEFT = 3;
+constexpr LONG KEYBOARD_CORNER_TOP_RIGHT = 4;
+constexpr LONG KEYBOARD_CORNER_BOTTOM_RIGHT = 5;
+constexpr LONG KEYBOARD_CORNER_BOTTOM_LEFT = 6;
+constexpr LONG KEYBOARD_HELP_BOX = 7;
+constexpr LONG KEYBOARD_TEXT_BOX = 8;
+constexpr LONG KEYBOARD_EDGE_BOTTOM = 9;
+constexpr LONG KEYBOARD_EDGE_TOP = 10;
+constexpr LONG KEYBOARD_EDGE_RIGHT = 11;
+constexpr LONG KEYBOARD_EDGE_LEFT = 12;
+constexpr LONG KEYBOARD_FONT = 13;
+constexpr LONG KEYBOARD_BACKGROUND_COLOUR = 14;
+
+// Gauge.
+constexpr LONG GAUGE_DIAL = 0;
+constexpr LONG GAUGE_NEEDLE = 1;
+constexpr LONG GAUGE_DIGITS = 3;
+constexpr LONG GAUGE_VALUE = 4;
+
+// Selection table.
+constexpr LONG SELECTION_HIGHLIGHT_COLOUR = 0;
+constexpr LONG SELECTION_BACKGROUND_COLOUR = 1;
+constexpr LONG SELECTION_CORNER_TOP_LEFT = 2;
+constexpr LONG SELECTION_CORNER_TOP_RIGHT = 3;
+constexpr LONG SELECTION_CORNER_BOTTOM_RIGHT = 4;
+constexpr LONG SELECTION_CORNER_BOTTOM_LEFT = 5;
+constexpr LONG SELECTION_EDGE_BOTTOM = 6;
+constexpr LONG SELECTION_EDGE_TOP = 7;
+constexpr LONG SELECTION_TABLE_BOX = 8;
+constexpr LONG SELECTION_DESCRIPTION_BOX = 9;
+constexpr LONG SELECTION_HIGHLIGHT_FONT = 10;
+constexpr LONG SELECTION_NORMAL_FONT = 11;
+constexpr LONG SELECTION_SEPARATOR = 12;
+constexpr LONG SELECTION_HEADER_RULE = 13;
+
+// Profile table.
+constexpr LONG PROFILE_HIGHLIGHT_FONT = 0;
+constexpr LONG PROFILE_NORMAL_FONT = 1;
+constexpr LONG PROFILE_BACKGROUND_COLOUR = 2;
+constexpr LONG PROFILE_HEADER_BAND = 3;
+constexpr LONG PROFILE_ROWS_BOTTOM = 4;
+constexpr LONG PROFILE_ROWS_LEFT_EDGE = 5;
+constexpr LONG PROFILE_ROWS_RIGHT_EDGE = 6;
+constexpr LONG PROFILE_ROWS = 7;
+constexpr LONG PROFILE_HEADER_COLUMN_5 = 8;
+constexpr LONG PROFILE_HEADER_COLUMN_4 = 9;
+constexpr LONG PROFILE_HEADER_COLUMN_3 = 10;
+constexpr LONG PROFILE_HEADER_COLUMN_2 = 11;
+constexpr LONG PROFILE_HEADER_COLUMN_1 = 12;
+constexpr LONG PROFILE_HELP_BOX = 13;
+constexpr LONG PROFILE_HELP_TOP_LEFT = 14;
+constexpr LONG PROFILE_HELP_TOP_RIGHT = 15;
+constexpr LONG PROFILE_HELP_BOTTOM_LEFT = 16;
+constexpr LONG PROFILE_HELP_BOTTOM_RIGHT = 17;
+constexpr LONG PROFILE_HELP_EDGE_HORIZONTAL = 18;
+constexpr LONG PROFILE_HELP_EDGE_VERTICAL = 19;
+constexpr LONG PROFILE_HIGHLIGHT_COLOUR = 20;
+
+// Splash.
+constexpr LONG SPLASH_PICTURE = 0;
+constexpr LONG SPLASH_STILL = 1;
+constexpr LONG SPLASH_STILL_FRAME = 2;
+
+// Text box of the menus (kind 1).
+constexpr LONG MENU_TEXT_BOX_LEFT_EDGE = 0;
+constexpr LONG MENU_TEXT_BOX_RIGHT_EDGE = 1;
+constexpr LONG MENU_TEXT_BOX_TOP_EDGE = 2;
+constexpr LONG MENU_TEXT_BOX_BOTTOM_EDGE = 3;
+constexpr LONG MENU_TEXT_BOX_CORNERS = 4;
+constexpr LONG MENU_TEXT_BOX_SPARE_A = 5;
+constexpr LONG MENU_TEXT_BOX_HIDDEN = 6;
+constexpr LONG MENU_TEXT_BOX_SPARE_B = 7;
+constexpr LONG MENU_TEXT_BOX_FONT = 8;
+constexpr LONG MENU_TEXT_BOX_AREA = 9;
+
+// Every text of these screens: centred across and down.
+constexpr DWORD EARLIER_TEXT_ALIGN = 36;
