@@ -451,6 +451,7 @@ int ColouredLetter2Module::CheckAnswer(int32_t button, int32_t* verdict)
     if (i < 0 || i >= ANSWER_BUTTON_COUNT) {
         return 0;
     }
-    *verdict = answerValues[static_cast<size_t>(i)] == answer ? VERDICT_CORRECT : VERDICT_WRONG;
+    // Only the position in its own colour: with fewer than four colours other letters share that colour too.
+    *verdict = i == answer && answerValues[static_cast<size_t>(i)] == answer ? VERDICT_CORRECT : VERDICT_WRONG;
     return 0;
 }
