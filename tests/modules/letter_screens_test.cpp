@@ -96,7 +96,8 @@ TEST_P(LetterScreensTest, EachExerciseAsksOnTheScreen)
             EXPECT_LE(c.rect.y + c.rect.height, area.y + area.height) << "control " << place;
             EXPECT_GE(c.rect.y, panel.y + panel.height) << "control " << place << " lies under the panel";
         }
-        game.Step(70);
+        game.Step(69, false);
+        game.Step();
         ASSERT_TRUE(game.IsAsking());
         EXPECT_TRUE(game.SavePng(base + ".png"));
         game.Answer(1);
@@ -297,7 +298,7 @@ TEST(LetterFramesTest, SteadyFramesAllocateNothing)
     for (const auto& [gameIndex, level] : std::vector<std::pair<int32_t, int32_t>>{
              {GAME_ALPHABETIC, 5}, {GAME_COLOURED, 6}, {GAME_ERASE, 5}, {GAME_ERASE, 9}, {GAME_PRESS, 4}}) {
         SCOPED_TRACE("game " + std::to_string(gameIndex) + " level " + std::to_string(level));
-        harness::ExerciseGame game(29, "wvga-480x800");
+        harness::ExerciseGame game(29);
         ASSERT_NO_FATAL_FAILURE(game.Start(gameIndex, level));
         // Past the panel's slides.
         game.Step(80);
