@@ -2,12 +2,14 @@
 // Rows whose exercise is not part of the game yet make a placeholder.
 #include "app/module_table.h"
 
+#include "modules/button_symbol_modules.h"
 #include "modules/coloured_numbers_calculation_module.h"
 #include "modules/equation_maker_module.h"
 #include "modules/equation_modules.h"
 #include "modules/flashing_numbers_module.h"
 #include "modules/game_module.h"
 #include "modules/high_and_low_module.h"
+#include "modules/letter_modules.h"
 #include "modules/lit_boxes_module.h"
 #include "modules/moving_numbers_module.h"
 #include "modules/number_comparison_modules.h"
@@ -54,12 +56,12 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"ShapeSequence", CATEGORY_ANALYSIS, 0x190, MakeModule<ShapeSequenceModule>},
     {"NumberSequence", CATEGORY_ANALYSIS, 0x1B0, MakeModule<NumberSequenceModule>},
     {"LargestNumber", CATEGORY_ANALYSIS, 0x0A0, MakeModule<LargestNumberModule>},
-    {"ButtonErase", CATEGORY_ANALYSIS, 0x180, MakePlaceholderModule},
-    {"ButtonPress", CATEGORY_ANALYSIS, 0x230, MakePlaceholderModule},
+    {"ButtonErase", CATEGORY_ANALYSIS, 0x180, MakeModule<ButtonEraseModule>},
+    {"ButtonPress", CATEGORY_ANALYSIS, 0x230, MakeModule<ButtonPressModule>},
     {"ArrangeInOrder", CATEGORY_ANALYSIS, 0x0A0, MakeModule<ArrangeInOrderModule>},
-    {"ColouredLetter", CATEGORY_ANALYSIS, 0x160, MakePlaceholderModule},
+    {"ColouredLetter", CATEGORY_ANALYSIS, 0x160, MakeModule<ColouredLetterModule>},
     {"NumberedArea", CATEGORY_ANALYSIS, 0x220, MakeModule<NumberedAreaModule>},
-    {"AlphabeticOrder", CATEGORY_ANALYSIS, 0x240, MakePlaceholderModule},
+    {"AlphabeticOrder", CATEGORY_ANALYSIS, 0x240, MakeModule<AlphabeticOrderModule>},
     {"ChangingEquation", CATEGORY_REACTION, 0x090, MakePlaceholderModule},
     {"ChangingColors", CATEGORY_REACTION, 0x3F0, MakePlaceholderModule},
     {"FruitCross", CATEGORY_REACTION, 0x400, MakePlaceholderModule},
