@@ -470,4 +470,80 @@ TEST(ReactionBadPackTest, ExercisesOnFormsWithoutControlsPlayASeries)
     }
 }
 
+// The texts of the eight: the label of the answers fits its 31 characters, and ChangingEquation's, drawn with the
+// equation's glyphs, holds only characters those glyphs have.
+TEST(ReactionTextsTest, EachSectionHasItsTextsAndTheLabelsFit)
+{
+    ExerciseGame game(1);
+    for (int32_t gameIndex = harness::GAME_CHANGING_EQUATION; gameIndex <= harness::GAME_MOVING_TARGET; ++gameIndex) {
+        SCOPED_TRACE("game " + std::to_string(gameIndex));
+        ASSERT_NO_FATAL_FAILURE(game.Start(gameIndex, 0));
+        EXPECT_FALSE(game.SectionText("Name").empty());
+        EXPECT_FALSE(game.SectionText("Description").empty());
+        EXPECT_FALSE(game.SectionText("Help_a").empty());
+        const std::u16string assignment = game.SectionText("Assignment");
+        EXPECT_FALSE(assignment.empty());
+        EXPECT_LE(assignment.size(), 259u);
+        const std::u16string label = game.SectionText("Answer");
+        if (gameIndex == harness::GAME_FRUIT_CROSS) {
+            EXPECT_TRUE(label.empty());
+            continue;
+        }
+        EXPECT_FALSE(label.empty());
+        EXPECT_LE(label.size(), REACTION_LABEL_CHARS);
+        if (gameIndex == harness::GAME_CHANGING_EQUATION) {
+            for (char16_t c : label) {
+                EXPECT_NE(std::u16string(REACTION_EQUATION_ORDER).find(c), std::u16string::npos)
+                    << "the glyphs have no " << static_cast<int>(c);
+            }
+        }
+        game.Back();
+    }
+}
+
+// Scripted draws: 7 + 0 makes 3 + 4, shown as 1 (offset -6); the first change, on frame 30, hits the chance and
+// shows the truth.
+TEST(ReactionRulesTest, TheChanceDrawShowsTheTrueResult)
+{
+    ExerciseGame game(3);
+    ASSERT_NO_FATAL_FAILURE(game.Start(harness::GAME_CHANGING_EQUATION, 0));
+    // The second question takes the draws: between the questions nothing draws.
+    game.Answer(1, false, false);
+    game.ScriptDraws({7, 3, 0, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(game.UntilAsking(harness::EXERCISE_WAIT_LIMIT, false));
+    EXPECT_EQ(harness::Narrow(game.ControlText(CHANGING_EQUATION_LINE)), "3 + 4 = 1");
+    game.Step(29, false);
+    EXPECT_EQ(harness::Narrow(game.ControlText(CHANGING_EQUATION_LINE)), "3 + 4 = 1");
+    game.Step(1, false);
+    EXPECT_EQ(harness::Narrow(game.ControlText(CHANGING_EQUATION_LINE)), "3 + 4 = 7");
+    EXPECT_EQ(game.DrawsLeft(), 0);
+    game.Answer(4, true, false);
+    EXPECT_TRUE(game.Last().correct);
+}
+
+// A question while one is open changes nothing; once it is cleared, a level past the exercise's last builds
+// nothing (ManyBalls' balls are four: its level 6 is refused as well).
+TEST(ReactionRulesTest, NoNewQuestionWhileAskingAndNoneOutsideTheLevels)
+{
+    for (int32_t gameIndex = harness::GAME_CHANGING_EQUATION; gameIndex <= harness::GAME_MOVING_TARGET; ++gameIndex) {
+        SCOPED_TRACE("game " + std::to_string(gameIndex));
+        ExerciseGame game(5);
+        ASSERT_NO_FATAL_FAILURE(game.Start(gameIndex, 1));
+        const auto answers = game.AnswerTexts();
+        EXPECT_EQ(game.Module()->HandleEvent(MODULE_EVENT_NEW_QUESTION, 0, 10), 0);
+        EXPECT_EQ(game.AnswerTexts(), answers);
+        EXPECT_EQ(game.Module()->GetState(), MODULE_STATE_ASKING);
+        game.Module()->SetState(MODULE_STATE_ANSWERED);
+        game.Module()->ClearQuestion();
+        for (int32_t refused : {harness::ReactionLevels(gameIndex), -1}) {
+            EXPECT_EQ(game.Module()->HandleEvent(MODULE_EVENT_NEW_QUESTION, refused, 10), 1);
+            EXPECT_EQ(game.AnswerTexts(), (std::array<std::u16string, 4>{}));
+            EXPECT_EQ(game.Module()->GetState(), MODULE_STATE_ANSWERED);
+        }
+        EXPECT_EQ(game.Module()->SupportsLevel(harness::ReactionLevels(gameIndex), CATEGORY_REACTION), 0);
+        EXPECT_EQ(game.Module()->SupportsLevel(0, CATEGORY_CALCULATION), 0);
+        EXPECT_EQ(game.Module()->SupportsLevel(0, CATEGORY_ALL), 1);
+    }
+}
+
 }  // namespace
