@@ -15,6 +15,7 @@
 #include "modules/number_comparison_modules.h"
 #include "modules/picture_count_modules.h"
 #include "modules/placeholder_module.h"
+#include "modules/reaction_modules.h"
 #include "modules/sequence_modules.h"
 #include "modules/three_numbers_module.h"
 
@@ -62,14 +63,14 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"ColouredLetter", CATEGORY_ANALYSIS, 0x160, MakeModule<ColouredLetterModule>},
     {"NumberedArea", CATEGORY_ANALYSIS, 0x220, MakeModule<NumberedAreaModule>},
     {"AlphabeticOrder", CATEGORY_ANALYSIS, 0x240, MakeModule<AlphabeticOrderModule>},
-    {"ChangingEquation", CATEGORY_REACTION, 0x090, MakePlaceholderModule},
-    {"ChangingColors", CATEGORY_REACTION, 0x3F0, MakePlaceholderModule},
-    {"FruitCross", CATEGORY_REACTION, 0x400, MakePlaceholderModule},
-    {"ChangingFruitCross", CATEGORY_REACTION, 0x400, MakePlaceholderModule},
-    {"TwoFruits", CATEGORY_REACTION, 0x410, MakePlaceholderModule},
-    {"OneBall", CATEGORY_REACTION, 0x450, MakePlaceholderModule},
-    {"ManyBalls", CATEGORY_REACTION, 0x430, MakePlaceholderModule},
-    {"MovingTarget", CATEGORY_REACTION, 0x420, MakePlaceholderModule},
+    {"ChangingEquation", CATEGORY_REACTION, 0x090, MakeModule<ChangingEquationModule>},
+    {"ChangingColors", CATEGORY_REACTION, 0x3F0, MakeModule<ChangingColorsModule>},
+    {"FruitCross", CATEGORY_REACTION, 0x400, MakeModule<FruitCrossModule>},
+    {"ChangingFruitCross", CATEGORY_REACTION, 0x400, MakeModule<ChangingFruitCrossModule>},
+    {"TwoFruits", CATEGORY_REACTION, 0x410, MakeModule<TwoFruitsModule>},
+    {"OneBall", CATEGORY_REACTION, 0x450, MakeModule<OneBallModule>},
+    {"ManyBalls", CATEGORY_REACTION, 0x430, MakeModule<ManyBallsModule>},
+    {"MovingTarget", CATEGORY_REACTION, 0x420, MakeModule<MovingTargetModule>},
 }};
 
 }  // namespace
