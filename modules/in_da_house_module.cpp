@@ -118,6 +118,14 @@ void InDaHouseModule::MoveHouse(LONG y)
     controller->MoveModuleControl(HOUSE_CONTROL, house.x, y);
 }
 
+void InDaHouseModule::MoveFigure(int32_t i, LONG x, LONG y)
+{
+    Figure& f = figures[static_cast<size_t>(i)];
+    f.x = x;
+    f.y = y;
+    controller->MoveModuleControl(HOUSE_FIRST_FIGURE + i, x, y);
+}
+
 void InDaHouseModule::SetPoseText(int32_t i)
 {
     const Figure& f = figures[static_cast<size_t>(i)];
@@ -128,9 +136,9 @@ void InDaHouseModule::SetPoseText(int32_t i)
 void InDaHouseModule::ShowFiguresAtHome()
 {
     for (int32_t i = 0; i < HOUSE_FIGURES; ++i) {
-        const Figure& f = figures[static_cast<size_t>(i)];
+        const Figure f = figures[static_cast<size_t>(i)];
         controller->SetModuleControlText(HOUSE_FIRST_FIGURE + i, i < inside ? u"4" : u"", 0);
-        controller->MoveModuleControl(HOUSE_FIRST_FIGURE + i, f.homeX, f.homeY);
+        MoveFigure(i, f.homeX, f.homeY);
     }
 }
 
@@ -211,7 +219,7 @@ void InDaHouseModule::StepFigures()
         f.speed = stepSpeed;
         f.mode = mode;
         f.countdown = stepPeriod;
-        controller->MoveModuleControl(HOUSE_FIRST_FIGURE + i, x, lineY);
+        MoveFigure(i, x, lineY);
     };
     if (kind == KIND_OUT || kind == KIND_BOTH) {
         walkingOut = 1 + RandBelow(std::min(maxPerWalk, inside));
@@ -247,16 +255,17 @@ void InDaHouseModule::AdvanceFigures()
         if (--f.countdown > 0) {
             continue;
         }
-        const LONG control = HOUSE_FIRST_FIGURE + i;
         ControlRect r{};
-        controller->GetModuleControlRect(control, &r);
+        controller->GetModuleControlRect(HOUSE_FIRST_FIGURE + i, &r);
+        r.x = f.x;
+        r.y = f.y;
         bool arrived = false;
         if (f.mode == FIGURE_WALKING_IN && walkingIn > 0) {
             if ((direction == 0 && r.x >= house.x) || (direction == 1 && r.x + r.width <= house.x + house.width)) {
                 --walkingIn;
                 f.pose = FIGURE_POSE_STANDING;
                 f.mode = FIGURE_INSIDE;
-                controller->MoveModuleControl(control, f.homeX, f.homeY);
+                MoveFigure(i, f.homeX, f.homeY);
                 continue;
             }
         } else if (f.mode == FIGURE_WALKING_OUT && walkingOut > 0) {
@@ -272,7 +281,7 @@ void InDaHouseModule::AdvanceFigures()
         }
         // Every step moves at least a pixel, so each walk reaches its end.
         const LONG step = ((f.pose % 2) != 0 ? 6 : 1) + f.speed;
-        controller->MoveModuleControl(control, direction == 0 ? r.x + step : r.x - step, r.y);
+        MoveFigure(i, direction == 0 ? r.x + step : r.x - step, r.y);
         SetPoseText(i);
         f.countdown = f.period;
     }

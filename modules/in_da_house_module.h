@@ -58,6 +58,10 @@ private:
         int32_t pose = FIGURE_POSE_STANDING;
         LONG homeX = 0;
         LONG homeY = 0;
+        // Where the module last put the figure: walks step from here, so that they end even when a data pack
+        // lacks the figure's control and its rectangle reads as empty.
+        LONG x = 0;
+        LONG y = 0;
         int32_t period = 1;
         int32_t speed = 0;
         int32_t mode = FIGURE_OUTSIDE;
@@ -71,6 +75,7 @@ private:
     void ShowFiguresAtHome();
     void MoveHouse(LONG y);
     void SetPoseText(int32_t figure);
+    void MoveFigure(int32_t figure, LONG x, LONG y);
 
     std::array<Figure, HOUSE_FIGURES> figures{};
     LONG houseRestY = 0;

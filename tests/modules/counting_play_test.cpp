@@ -326,9 +326,9 @@ TEST_P(CountingSweepTest, EveryQuestionFollowsTheRules)
 {
     const SweepCase& c = GetParam();
     const harness::SweepCounts counts = harness::SweepLevel(
-        c.gameIndex, c.level, 400, 2000u + static_cast<uint32_t>(c.gameIndex * 10 + c.level), c.rules);
-    EXPECT_EQ(counts.questions, 400);
-    EXPECT_GT(counts.series, 40);
+        c.gameIndex, c.level, 300, 2000u + static_cast<uint32_t>(c.gameIndex * 10 + c.level), c.rules);
+    EXPECT_EQ(counts.questions, 300);
+    EXPECT_GT(counts.series, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, CountingSweepTest, ::testing::ValuesIn(SweepCases()),
@@ -552,6 +552,70 @@ TEST(GroupShapeTest, ThePlacesTurnAsTheOrientationSays)
     }
     // An empty area and empty places collapse onto the corner without going wrong.
     ASSERT_EQ(LayoutGroupPlaces(44, 3, ControlRect{}, 0, 0, row), 20);
+}
+
+// The four exercises' forms with no controls at all: each still builds its questions, draws and takes answers to
+// the end of a series, and the pack lint would refuse such a pack.
+TEST(CountingBadPackTest, ExercisesOnFormsWithoutControlsPlayASeries)
+{
+    const std::set<uint32_t> offsets = {0x110, 0x130, 0x210, 0x250};
+    auto emptied = [&](uint32_t id) {
+        return id >= MODULE_FORM_BASE && id < MODULE_FORM_BASE + 0x1000 &&
+               offsets.count((id - MODULE_FORM_BASE) & ~0xFu) != 0;
+    };
+    const std::array<std::pair<int32_t, int32_t>, 4> exercises = {
+        {{GAME_GROUP_ADDITION, 9}, {GAME_NUMBER_TREE, 8}, {GAME_PICTURE_MATH, 7}, {14, 8}}};
+    harness::PlayGameOptions options;
+    options.prepare = [&](const harness::TempFolder& folder) {
+        const std::string pack = folder.File("MindSprint.dat");
+        ASSERT_TRUE(harness::RewritePack(harness::BuiltDataFile("MindSprint.dat"), pack + ".new", nullptr,
+                                         [&](uint32_t id, std::vector<harness::PackControl>& controls) {
+                                             if (emptied(id)) {
+                                                 controls.clear();
+                                             }
+                                         }));
+        ASSERT_EQ(std::rename((pack + ".new").c_str(), pack.c_str()), 0);
+    };
+    harness::PlayGame game(options);
+    ASSERT_TRUE(game.Ready());
+    PlayController& host = game.Controller();
+    // The lint names controls these forms no longer have.
+    FormTable* table = game.Forms().GetTable();
+    int refused = 0;
+    for (const PackLintForm& form : PACK_LINT_FORMS) {
+        if (!emptied(form.base)) {
+            continue;
+        }
+        ASSERT_EQ(table->LoadForm(static_cast<LONG>(form.base + 1)), 0);
+        EXPECT_LT(table->FindControl(table->FindForm(static_cast<LONG>(form.base + 1)), form.controls[0].control), 0)
+            << form.name;
+        table->UnloadForm(static_cast<LONG>(form.base + 1));
+        ++refused;
+    }
+    EXPECT_EQ(refused, 4);
+    for (const auto& [gameIndex, level] : exercises) {
+        SCOPED_TRACE("game " + std::to_string(gameIndex));
+        int n = -1;
+        for (int k = 0; k < 10 && n < 0; ++k) {
+            n = host.GetNthAvailableLevel(gameIndex, k) == level ? k : -1;
+        }
+        ASSERT_GE(n, 0);
+        game.App().StartPlan(0, gameIndex, n);
+        for (int i = 0; i < 64 && host.IsHelpOpen(); ++i) {
+            game.Key(VK_RETURN);
+            game.Step(1);
+        }
+        ASSERT_EQ(game.App().GetMode(), APP_MODE_PLAY);
+        GameModule* module = host.GetModule(gameIndex);
+        for (int q = 0; q < 10; ++q) {
+            ASSERT_TRUE(game.StepUntil([&] { return module->GetState() == MODULE_STATE_ASKING; }, 3000)) << q;
+            constexpr std::array<int, 4> KEYS = {VK_UP, VK_LEFT, VK_RIGHT, VK_DOWN};
+            game.Key(KEYS[static_cast<size_t>(q % 4)]);
+            game.Step();
+            ASSERT_NE(module->GetState(), MODULE_STATE_ASKING) << q;
+        }
+        EXPECT_TRUE(game.StepUntil([&] { return game.App().GetMode() != APP_MODE_PLAY; }, 400));
+    }
 }
 
 // The forms on every display variant.

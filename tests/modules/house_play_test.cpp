@@ -583,6 +583,8 @@ TEST_P(HouseScreensTest, TheHouseAndItsFiguresLieBelowThePanel)
     EXPECT_GE(count.y, band);
     EXPECT_TRUE(count.x >= area.x && count.x + count.width <= area.x + area.width);
     EXPECT_EQ(RectsOverlap(count, raised), 0);
+    // The answers show from the next drawn frame.
+    game.Step(2);
     EXPECT_TRUE(game.SavePng(base + "-question.png"));
 
     // The reveal, then the next question's showing and a walk.
@@ -593,6 +595,7 @@ TEST_P(HouseScreensTest, TheHouseAndItsFiguresLieBelowThePanel)
         game.Step();
     }
     ASSERT_FALSE(game.ControlText(22).empty());
+    game.Step(2);
     EXPECT_TRUE(game.SavePng(base + "-reveal.png"));
     for (int i = 0; i < 200 && Shown(Look(game)) > 0; ++i) {
         game.Step();
