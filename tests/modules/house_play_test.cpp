@@ -588,24 +588,24 @@ TEST_P(HouseScreensTest, TheHouseAndItsFiguresLieBelowThePanel)
     EXPECT_TRUE(game.SavePng(base + "-question.png"));
 
     // The reveal, then the next question's showing and a walk.
-    int32_t verdict = VERDICT_NONE;
-    game.Module()->CheckAnswer(1, &verdict);
-    game.Answer(1);
+    game.Answer(1, false, false);
     for (int i = 0; i < 200 && game.ControlText(22).empty(); ++i) {
-        game.Step();
+        game.Step(1, false);
     }
     ASSERT_FALSE(game.ControlText(22).empty());
     game.Step(2);
     EXPECT_TRUE(game.SavePng(base + "-reveal.png"));
     for (int i = 0; i < 200 && Shown(Look(game)) > 0; ++i) {
-        game.Step();
+        game.Step(1, false);
     }
     for (int i = 0; i < 200 && Shown(Look(game)) == 0; ++i) {
-        game.Step();
+        game.Step(1, false);
     }
-    game.Step(20);
+    game.Step(19, false);
+    game.Step();
     EXPECT_TRUE(game.SavePng(base + "-showing.png"));
-    game.Step(40 + 11 + 12);
+    game.Step(40 + 11 + 11, false);
+    game.Step();
     EXPECT_TRUE(game.SavePng(base + "-walk.png"));
 }
 
