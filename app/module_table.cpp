@@ -4,11 +4,13 @@
 
 #include "modules/button_symbol_modules.h"
 #include "modules/coloured_numbers_calculation_module.h"
+#include "modules/counting_modules.h"
 #include "modules/equation_maker_module.h"
 #include "modules/equation_modules.h"
 #include "modules/flashing_numbers_module.h"
 #include "modules/game_module.h"
 #include "modules/high_and_low_module.h"
+#include "modules/in_da_house_module.h"
 #include "modules/letter_modules.h"
 #include "modules/lit_boxes_module.h"
 #include "modules/moving_numbers_module.h"
@@ -30,18 +32,18 @@ constexpr std::array<ModuleTableRow, MODULE_TABLE_ROWS> MODULE_TABLE = {{
     {"Calculate", CATEGORY_CALCULATION, 0x090, MakeModule<CalculateModule>},
     {"PickASymbol", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbolModule>},
     {"PickANumber", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickANumberModule>},
-    {"PictureMath", CATEGORY_CALCULATION, 0x210, MakePlaceholderModule},
+    {"PictureMath", CATEGORY_CALCULATION, 0x210, MakeModule<PictureMathModule>},
     {"MovingNumbers", CATEGORY_CALCULATION, 0x0F0, MakeModule<MovingNumbersModule>},
     {"FlashingNumbers", CATEGORY_CALCULATION, 0x090, MakeModule<FlashingNumbersModule>},
     {"ColouredNumbersCalculation", CATEGORY_CALCULATION, 0x100, MakeModule<ColouredNumbersCalculationModule>},
     {"LitBoxes", CATEGORY_CALCULATION, 0x150, MakeModule<LitBoxesModule>},
     {"HighAndLow", CATEGORY_CALCULATION, 0x0A0, MakeModule<HighAndLowModule>},
-    {"GroupAddition", CATEGORY_CALCULATION, 0x130, MakePlaceholderModule},
+    {"GroupAddition", CATEGORY_CALCULATION, 0x130, MakeModule<GroupAdditionModule>},
     {"ThreeNumbers", CATEGORY_CALCULATION, 0x090, MakeModule<ThreeNumbersModule>},
     {"EquationMaker", CATEGORY_CALCULATION, 0x090, MakeModule<EquationMakerModule>},
-    {"NumberTree", CATEGORY_CALCULATION, 0x110, MakePlaceholderModule},
+    {"NumberTree", CATEGORY_CALCULATION, 0x110, MakeModule<NumberTreeModule>},
     {"PickASymbol2", CATEGORY_CALCULATION, 0x0D0, MakeModule<PickASymbol2Module>},
-    {"InDaHouse", CATEGORY_CALCULATION, 0x250, MakePlaceholderModule},
+    {"InDaHouse", CATEGORY_CALCULATION, 0x250, MakeModule<InDaHouseModule>},
     {"NumberChange", CATEGORY_MEMORY, 0x090, MakePlaceholderModule},
     {"NewNumber", CATEGORY_MEMORY, 0x0F0, MakePlaceholderModule},
     {"ColouredNumbersMemory", CATEGORY_MEMORY, 0x120, MakePlaceholderModule},

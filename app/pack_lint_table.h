@@ -124,6 +124,7 @@ inline constexpr PackLintControl PLAY_COUNTDOWN_CONTROLS[] = {
     {1, PackLintKind::Strip, 14, nullptr, 500},
     {2, PackLintKind::Strip, 14, nullptr, 500},
 };
+#include "app/pack_lint_counting.h"
 #include "app/pack_lint_equations.h"
 #include "app/pack_lint_letters.h"
 #include "app/pack_lint_reactions.h"
@@ -349,6 +350,8 @@ inline constexpr PackLintForm PACK_LINT_FORMS[] = {
     PACK_LINT_REACTION_FORMS,
     {FORM_PLAY_SCREEN_BASE, "game screen", PLAY_SCREEN_CONTROLS,
      static_cast<int32_t>(sizeof PLAY_SCREEN_CONTROLS / sizeof PLAY_SCREEN_CONTROLS[0])},
+    PACK_LINT_COUNTING_FORMS{FORM_PLAY_SCREEN_BASE, "game screen", PLAY_SCREEN_CONTROLS,
+                             static_cast<int32_t>(sizeof PLAY_SCREEN_CONTROLS / sizeof PLAY_SCREEN_CONTROLS[0])},
     {FORM_PLAY_COUNTDOWN_BASE, "countdown", PLAY_COUNTDOWN_CONTROLS,
      static_cast<int32_t>(sizeof PLAY_COUNTDOWN_CONTROLS / sizeof PLAY_COUNTDOWN_CONTROLS[0])},
     {FORM_MENU_MAIN_BASE, "menu main", MENU_MAIN_CONTROLS,
