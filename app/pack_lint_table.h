@@ -124,8 +124,11 @@ inline constexpr PackLintControl PLAY_COUNTDOWN_CONTROLS[] = {
     {1, PackLintKind::Strip, 14, nullptr, 500},
     {2, PackLintKind::Strip, 14, nullptr, 500},
 };
+#include "app/pack_lint_counting.h"
 #include "app/pack_lint_equations.h"
+#include "app/pack_lint_letters.h"
 #include "app/pack_lint_memory.h"
+#include "app/pack_lint_reactions.h"
 
 // Main, the exercise grid: the menus read every one of these controls.
 constexpr uint32_t FORM_MENU_MAIN_BASE = 0x06000350;
@@ -344,8 +347,12 @@ inline constexpr PackLintForm PACK_LINT_FORMS[] = {
     {FORM_DRIFTING_NUMBERS, "drifting numbers", DRIFTING_NUMBERS_CONTROLS, PACK_LINT_COUNT(DRIFTING_NUMBERS_CONTROLS)},
     {FORM_COLOURED_NUMBERS, "coloured numbers", COLOURED_NUMBERS_CONTROLS, PACK_LINT_COUNT(COLOURED_NUMBERS_CONTROLS)},
     {FORM_LIT_BOXES, "lit boxes", LIT_BOXES_CONTROLS, PACK_LINT_COUNT(LIT_BOXES_CONTROLS)},
+    PACK_LINT_LETTER_FORMS,
+    PACK_LINT_REACTION_FORMS,
     {FORM_PLAY_SCREEN_BASE, "game screen", PLAY_SCREEN_CONTROLS,
      static_cast<int32_t>(sizeof PLAY_SCREEN_CONTROLS / sizeof PLAY_SCREEN_CONTROLS[0])},
+    PACK_LINT_COUNTING_FORMS{FORM_PLAY_SCREEN_BASE, "game screen", PLAY_SCREEN_CONTROLS,
+                             static_cast<int32_t>(sizeof PLAY_SCREEN_CONTROLS / sizeof PLAY_SCREEN_CONTROLS[0])},
     {FORM_PLAY_COUNTDOWN_BASE, "countdown", PLAY_COUNTDOWN_CONTROLS,
      static_cast<int32_t>(sizeof PLAY_COUNTDOWN_CONTROLS / sizeof PLAY_COUNTDOWN_CONTROLS[0])},
     {FORM_MENU_MAIN_BASE, "menu main", MENU_MAIN_CONTROLS,

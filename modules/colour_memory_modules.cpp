@@ -459,11 +459,11 @@ void PictureMemoryModule::FillCells(std::array<int32_t, PICTURE_GRID_CELLS>& fla
 
 void PictureMemoryModule::PickPictures(std::array<int32_t, PICTURE_GRID_CELLS>& pictures, int32_t filled, int32_t kinds)
 {
-    std::array<int32_t, 10> list{};
-    FillIdentity(list.data(), 10);
-    Shuffle(list.data(), 10);
+    std::array<int32_t, PICTURE_KINDS> list{};
+    FillIdentity(list.data(), PICTURE_KINDS);
+    Shuffle(list.data(), PICTURE_KINDS);
     filled = std::clamp(filled, 0, PICTURE_GRID_CELLS);
-    kinds = std::clamp(kinds, 1, 10);
+    kinds = std::clamp(kinds, 1, PICTURE_KINDS);
     // Every kind of the question once, then kinds at random.
     for (int32_t i = 0; i < filled; ++i) {
         pictures[static_cast<size_t>(i)] =

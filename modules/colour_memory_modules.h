@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "modules/game_module.h"
+#include "modules/picture_kinds.h"
 
 // ColouredNumbersMemory's form: the shown digit, and a shown-size and an answer-size digit strip per colour.
 constexpr LONG COLOURED_DIGIT = 8;

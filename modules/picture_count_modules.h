@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "modules/game_module.h"
+#include "modules/picture_kinds.h"
 
 constexpr DWORD PICTURE_ALIGN = 36;
 inline constexpr WCHAR PICTURE_ORDER[] = u"0123456789";  // one glyph cell per picture kind
-constexpr int32_t PICTURE_KINDS = 10;
 
 // PictureCount: answer digits 0, pictures 1, cells 2..26 (2 gives the cell size), task-line pictures 27.
 constexpr LONG PICTURE_COUNT_ANSWER_GLYPHS = 0;
