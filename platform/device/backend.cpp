@@ -92,6 +92,26 @@ void SetBackend(Backend* backend)
     current.reset(backend);
 }
 
+void DeviceEndBackend(void)
+{
+    current.reset();
+}
+
+namespace {
+
+extern "C" void AbandonBackend(void)
+{
+    [[maybe_unused]] Backend* leftToTheSystem = current.release();
+}
+
+}  // namespace
+
+// Registered after `current` was made, so it runs before `current` is destroyed.
+void DeviceAbandonBackendAtExit(void)
+{
+    std::atexit(AbandonBackend);
+}
+
 Backend* CreateBackend(const char* name)
 {
     if (!name) {

@@ -27,6 +27,10 @@ void DeviceReleaseRegistryWrites(void);
 // catches the signals; the back-ends' pump takes the request, once, as soon as a main window can receive it.
 void DeviceCatchCloseSignals(void);
 bool DeviceTakeCloseRequest(void);
+// The entry ends the back-end itself after a normal end. A process ended from inside a library instead (Xlib calls
+// exit when the display goes away) leaves the back-end alone: closing a window over a dead connection never returns.
+void DeviceEndBackend(void);
+void DeviceAbandonBackendAtExit(void);
 
 // The device side's part of TestResetPlatform (profile, frame buffer, GAPI, GDI, decoder, injected input).
 void PlatformResetDevice(void);

@@ -8,11 +8,13 @@ static int instanceToken;
 int main()
 {
     DeviceCatchCloseSignals();
+    DeviceAbandonBackendAtExit();
     // Nothing reaches the registry file until the game shows its first frame, so a start that fails leaves it as
     // it was.
     DeviceHoldRegistryWrites();
     WCHAR commandLine[1] = {0};
     const int result = WinMain(reinterpret_cast<HINSTANCE>(&instanceToken), nullptr, commandLine, SW_SHOW);
+    DeviceEndBackend();
     if (result != 0) {
         return 1;
     }

@@ -238,6 +238,22 @@ TEST(ProgramStartTest, EachStartEndsWithItsStatusAndItsLines)
         EXPECT_EQ(program.Errors(), "mindsprint: no sound device: playing silent\n");
     }
     server.Stop();
+
+    {
+        SCOPED_TRACE("the display goes away under a running game");
+        harness::XServer lost;
+        ASSERT_TRUE(lost.Start());
+        ProgramFolder folder({});
+        ASSERT_TRUE(folder.ok);
+        Program program(
+            folder, "run",
+            {"DISPLAY=" + lost.Display(), "MINDSPRINT_BACKEND=sdl", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(WaitUntilStarted(folder));
+        lost.Stop();
+        const int status = program.Wait();
+        EXPECT_NE(status, -1) << "the program went on after its display was gone";
+        EXPECT_NE(status, 0);
+    }
 }
 
 }  // namespace
