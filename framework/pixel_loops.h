@@ -94,6 +94,52 @@ struct PairWriteWeighted {
     }
 };
 
+// Sixteen pixels in one value (the compilers' vector extensions): one AVX2 register, two SSE2 ones. Lanes wrap
+// like the 16-bit casts of the one-pixel operations, and a signed lane shifts arithmetically, so a lane gives
+// exactly what the one-pixel form gives. They live inside the pixel-loop sources only, so the compiler's note that a
+// vector argument's calling convention differs between the two builds says nothing that matters here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef uint16_t PixelVector __attribute__((vector_size(32)));
+typedef int16_t FieldVector __attribute__((vector_size(32)));
+constexpr int32_t PIXEL_VECTOR_LANES = 16;
+
+inline PixelVector LoadPixels(const uint16_t* p)
+{
+    PixelVector v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void StorePixels(uint16_t* p, PixelVector v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+inline PixelVector Broadcast(uint16_t v)
+{
+    const PixelVector zero = {};
+    return zero + v;
+}
+// A lane mask (all ones where the comparison held) picks a or b.
+inline PixelVector Pick(PixelVector mask, PixelVector a, PixelVector b)
+{
+    return (mask & a) | (~mask & b);
+}
+
+// BlendFields on sixteen pixels.
+inline PixelVector BlendFieldsVector(PixelVector base, PixelVector top, PixelVector w)
+{
+    const FieldVector wt = reinterpret_cast<FieldVector>(w);
+    const FieldVector r = reinterpret_cast<FieldVector>(base >> 11);
+    const FieldVector g = reinterpret_cast<FieldVector>((base >> 5) & 63);
+    const FieldVector b = reinterpret_cast<FieldVector>(base & 31);
+    const FieldVector rt = reinterpret_cast<FieldVector>(top >> 11);
+    const FieldVector gt = reinterpret_cast<FieldVector>((top >> 5) & 63);
+    const FieldVector bt = reinterpret_cast<FieldVector>(top & 31);
+    const FieldVector ro = r + (((rt - r) * wt) >> 5);
+    const FieldVector go = g + (((gt - g) * wt) >> 5);
+    const FieldVector bo = b + (((bt - b) * wt) >> 5);
+    return reinterpret_cast<PixelVector>((ro << 11) | (go << 5) | bo);
+}
+
 // Weights of anti-aliased lines (end, main and neighbour weights of a coverage byte) and of alpha copies.
 struct FullWeight {
     static uint32_t End(uint32_t) { return 31; }
@@ -106,12 +152,19 @@ struct FullWeight {
         const uint16_t g = static_cast<uint16_t>((a >> 3) & 0xFC);
         return static_cast<uint16_t>(a == 0 ? 0 : (g >= 244 ? 32 : g >> 3));
     }
+    static PixelVector Alpha(PixelVector a, uint16_t)
+    {
+        const PixelVector g = (a >> 3) & 0xFC;
+        const PixelVector w = Pick(reinterpret_cast<PixelVector>(g >= 244), Broadcast(32), g >> 3);
+        return w & reinterpret_cast<PixelVector>(a != 0);
+    }
 };
 struct HalfWeight {
     static uint32_t End(uint32_t) { return 16; }
     static uint32_t Main(uint32_t c, uint32_t) { return (255u - c) >> 4; }
     static uint32_t Neighbour(uint32_t c, uint32_t) { return (255u - (c ^ 0xFEu)) >> 4; }
     static uint16_t Alpha(uint16_t a, uint16_t) { return static_cast<uint16_t>((a >> 7) & 0xF); }
+    static PixelVector Alpha(PixelVector a, uint16_t) { return (a >> 7) & 0xF; }
 };
 struct OpacityWeight {
     static uint32_t End(uint32_t o) { return o >> 3; }
@@ -122,6 +175,12 @@ struct OpacityWeight {
         // 252 * 255 still fits 16 bits.
         const uint16_t l = static_cast<uint16_t>(static_cast<uint16_t>(((a >> 3) & 0xFC) * o) >> 8);
         return static_cast<uint16_t>(a == 0 ? 0 : (l >= 244 ? 32 : l >> 3));
+    }
+    static PixelVector Alpha(PixelVector a, uint16_t o)
+    {
+        const PixelVector l = (((a >> 3) & 0xFC) * o) >> 8;
+        const PixelVector w = Pick(reinterpret_cast<PixelVector>(l >= 244), Broadcast(32), l >> 3);
+        return w & reinterpret_cast<PixelVector>(a != 0);
     }
 };
 

@@ -117,19 +117,95 @@ inline void AlphaPixel(uint16_t* d, uint16_t s, uint16_t a, uint16_t opacity)
     *d = BlendFields(*d, s, Wt::Alpha(a, opacity));
 }
 
+// Sprite masks come in runs: wholly transparent, wholly opaque, and graded edges. Sixteen pixels are weighed at
+// once, by four 64-bit words of the mask (a vector test would cost moves between register files): a transparent run
+// leaves the target untouched and an opaque one is copied, exactly what the blend gives for weights 0 and 32, so
+// only graded runs pay for the blend.
+constexpr uint64_t MASK_GREEN_FIELDS = 0x003F003F003F003Full;
+constexpr uint64_t MASK_LANE_BIT_6 = 0x0040004000400040ull;
+constexpr uint64_t MASK_LANE_ONES = 0x0001000100010001ull;
+
+// The smallest green field (0..63) from which the kind's weight is 32 at this opacity; 64 when none is. The
+// weight grows with the green field and reads nothing else of a pixel that is not 0.
+template <class Wt>
+inline uint16_t OpaqueGreen(uint16_t opacity)
+{
+    uint16_t green = 64;
+    while (green > 0 && Wt::Alpha(static_cast<uint16_t>((green - 1) << 5), opacity) == 32) {
+        --green;
+    }
+    return green;
+}
+
+// Word by word: a copy into an array goes through the stack, and reading it back stalls on the wider store.
+inline uint64_t LoadWord(const uint16_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Bit 6 of a lane is set when its green field is at least 64 - the addend's lane (1..63), as the addition carries
+// into it exactly then.
+inline uint64_t GreenCarries(uint64_t word, uint64_t addend)
+{
+    return (((word >> 5) & MASK_GREEN_FIELDS) + addend) & MASK_LANE_BIT_6;
+}
+
+template <class Wt>
+inline void AlphaRun(uint16_t* d, const uint16_t* s, const uint16_t* a, uint16_t opacity,
+                     [[maybe_unused]] uint16_t opaqueGreen)
+{
+    const uint64_t q0 = LoadWord(a), q1 = LoadWord(a + 4), q2 = LoadWord(a + 8), q3 = LoadWord(a + 12);
+    if ((q0 | q1 | q2 | q3) == 0) {
+        return;
+    }
+    const PixelVector w = Wt::Alpha(LoadPixels(a), opacity);
+#if defined(__AVX2__)
+    // With AVX2 one vector test of the weights costs less than the word test (measured).
+    typedef long long Quads __attribute__((vector_size(32)));
+    const Quads off = reinterpret_cast<Quads>(w ^ 32);
+    const bool opaque = __builtin_ia32_ptestz256(off, off) != 0;
+#else
+    const uint64_t addend = MASK_LANE_ONES * (64u - opaqueGreen);
+    const bool opaque = opaqueGreen < 64 && (GreenCarries(q0, addend) & GreenCarries(q1, addend) &
+                                             GreenCarries(q2, addend) & GreenCarries(q3, addend)) == MASK_LANE_BIT_6;
+#endif
+    if (opaque) {
+        StorePixels(d, LoadPixels(s));
+        return;
+    }
+    StorePixels(d, BlendFieldsVector(LoadPixels(d), LoadPixels(s), w));
+}
+
+// A row whose target lies within a run's reach after its source must be drawn pixel by pixel, as each pixel then
+// reads what the one before it wrote.
+inline bool RowsOverlap(const uint16_t* d, const uint16_t* s, int32_t perRow)
+{
+    const uintptr_t dp = reinterpret_cast<uintptr_t>(d), sp = reinterpret_cast<uintptr_t>(s);
+    const uintptr_t bytes = sizeof(uint16_t) * static_cast<uintptr_t>(perRow);
+    return dp < sp + bytes && sp < dp + bytes;
+}
+
 template <int group, int kind>
 int AlphaCopyLoopT(uint32_t opacity, uint16_t* target, const uint16_t* source, const uint16_t* alpha, int32_t perRow,
                    int32_t rows, int32_t targetPitch, int32_t sourcePitch, int32_t alphaPitch)
 {
     typedef typename Kind<kind>::Weight Wt;
     const uint16_t o = static_cast<uint16_t>(opacity);
-    // Transparent and opaque pixels need no branch of their own: weights 0 and 32 leave and copy exactly, so
-    // every alignment group runs the same vector-friendly row; the groups stay apart in the table.
+    const uint16_t opaqueGreen = OpaqueGreen<Wt>(o);
+    // Every alignment group runs the same rows; the groups stay apart in the table.
     for (int32_t r = 0; r < rows; ++r) {
         uint16_t* d = target;
         const uint16_t* s = source;
         const uint16_t* a = alpha;
-        for (int32_t i = 0; i < perRow; ++i) {
+        int32_t i = 0;
+        if (!RowsOverlap(d, s, perRow)) {
+            for (; i + PIXEL_VECTOR_LANES <= perRow; i += PIXEL_VECTOR_LANES) {
+                AlphaRun<Wt>(d + i, s + i, a + i, o, opaqueGreen);
+            }
+        }
+        for (; i < perRow; ++i) {
             AlphaPixel<Wt>(d + i, s[i], a[i], o);
         }
         if (r + 1 < rows) {

@@ -357,6 +357,94 @@ TEST_F(PixelLoopsTest, AlphaCopyWeights)
     EXPECT_EQ(target[1], FieldBlend(0xFFFF, 0x8410, 30));
 }
 
+// The weight, in 32ths, that an alpha pixel gives the source: its green byte, scaled by the opacity when weighted,
+// copied from 244 on, never for an alpha of 0; the exact half takes four bits of the mask.
+int ModelAlphaWeight(uint16_t a, int kind, uint32_t opacity)
+{
+    if (kind == OPACITY_HALF) {
+        return (a >> 7) & 0xF;
+    }
+    const int g = ((a >> 5) & 63) << 2;
+    const int l = kind == OPACITY_OPAQUE ? g : (g * int(opacity)) >> 8;
+    return a == 0 ? 0 : l >= 244 ? 32 : l >> 3;
+}
+
+// Masks made of runs (transparent, opaque, at the edge of opaque, graded, one odd pixel in a run) at every offset
+// from the loops' sixteen-pixel steps, against the pixel-by-pixel model, in the fastest build and the plain one.
+TEST_F(PixelLoopsTest, AlphaCopyRunsMatchThePerPixelModel)
+{
+    BlitterSet plain(BLITTERS_PLAIN);
+    const uint16_t green60 = 60 << 5, green61 = 61 << 5;
+    auto run = [&](int pick, int x) -> uint16_t {
+        switch (pick) {
+            case 0:
+                return 0;
+            case 1:
+                return 0xFFFF;
+            case 2:
+                return static_cast<uint16_t>(green61 | (RandomPixel() & 0xF81F));  // the lowest opaque green
+            case 3:
+                return static_cast<uint16_t>(green60 | (RandomPixel() & 0xF81F));  // just below it
+            case 4:
+                return 0x001F;  // not 0, but no green: weight 0
+            case 5:
+                return x % 7 == 3 ? 0x07E0 : 0;  // a transparent run with one opaque pixel
+            case 6:
+                return x % 5 == 1 ? 0 : 0xFFFF;  // an opaque run with a hole
+            default:
+                return RandomPixel();
+        }
+    };
+    const uint32_t opacities[OPACITY_KIND_COUNT][3] = {{255, 255, 255}, {128, 128, 128}, {1, 200, 254}};
+    for (BlitterSet* loops : {set.get(), &plain}) {
+        for (int kind = 0; kind < OPACITY_KIND_COUNT; ++kind) {
+            for (uint32_t opacity : opacities[kind]) {
+                for (int shift = 0; shift < 16; shift += 3) {
+                    for (int width : {15, 16, 17, 33, 48, 70}) {
+                        SCOPED_TRACE(testing::Message() << "kind " << kind << " opacity " << opacity << " shift "
+                                                        << shift << " width " << width);
+                        const int pitch = 96;
+                        std::vector<uint16_t> target(pitch * 2), source(pitch * 2), alpha(pitch * 2);
+                        for (int i = 0; i < pitch * 2; ++i) {
+                            target[i] = RandomPixel();
+                            source[i] = RandomPixel();
+                        }
+                        for (int i = 0; i < pitch * 2; i += 16) {
+                            const int pick = int(random() % 8);
+                            for (int k = i; k < i + 16; ++k) {
+                                alpha[k] = run(pick, k);
+                            }
+                        }
+                        std::vector<uint16_t> expected = target;
+                        for (int y = 0; y < 2; ++y) {
+                            for (int x = 0; x < width; ++x) {
+                                const int at = y * pitch + shift + x;
+                                const int w = ModelAlphaWeight(alpha[at], kind, opacity);
+                                expected[at] = FieldBlend(expected[at], source[at], w);
+                            }
+                        }
+                        uint16_t* t = target.data() + shift;
+                        const uint16_t* sp = source.data() + shift;
+                        const uint16_t* a = alpha.data() + shift;
+                        loops->alphaCopy[AlphaGroup(t, sp, a)][kind](opacity, t, sp, a, width, 2, pitch, pitch, pitch);
+                        ASSERT_EQ(target, expected) << (loops == &plain ? "plain" : "fastest");
+                    }
+                }
+            }
+        }
+    }
+
+    // A target three pixels after its source in one buffer: each pixel reads what the one three before it wrote.
+    std::vector<uint16_t> buffer(64), alpha(64, 0xFFFF);
+    for (int i = 0; i < 64; ++i) {
+        buffer[i] = static_cast<uint16_t>(i);
+    }
+    set->alphaCopy[ALIGN_MIXED][OPACITY_OPAQUE](255, buffer.data() + 3, buffer.data(), alpha.data(), 40, 1, 64, 64, 64);
+    for (int i = 3; i < 43; ++i) {
+        ASSERT_EQ(buffer[i], i % 3) << i;
+    }
+}
+
 // Target pixel j reads source floor(j * step / 65536).
 TEST_F(PixelLoopsTest, StretchSamplesByTheStep)
 {
