@@ -13,6 +13,7 @@
 
 #include "app/glyph_strip_font.h"
 #include "app/pack_lint_table.h"
+#include "app/play_controller.h"
 #include "forms/form_table.h"
 #include "forms/resource_pack.h"
 #include "forms/sprite.h"
@@ -363,6 +364,29 @@ TEST_F(BuiltPackTest, EveryFontAndGlyphStripHoldsItsOrder)
             }
             ExpectFontBuilds(sprite->GetCurrentImage(), order.c_str(), order.size());
         }
+    }
+}
+
+// The question counter's widest text, "10/10", drawn at its place on the game screen ends before the restart button
+// on every variant.
+TEST_F(BuiltPackTest, TheQuestionCounterEndsBeforeTheRestartButton)
+{
+    for (const VariantScreen& screen : VARIANT_SCREENS) {
+        SCOPED_TRACE("variant " + std::to_string(screen.variant));
+        const LONG formId = FORM_PLAY_SCREEN + screen.variant;
+        ASSERT_EQ(table.LoadForm(formId), 0);
+        ControlRect place{}, restart{};
+        ASSERT_EQ(table.GetControlRect(&place, formId, 23), 1);
+        ASSERT_EQ(table.GetControlRect(&restart, formId, 61), 1);
+        const ControlContent* content = table.GetControlContent(formId, 69);
+        ASSERT_TRUE(content != nullptr && content->kind == ControlContentKind::Sprite && content->sprite != nullptr);
+        GlyphStripFont font;
+        ASSERT_EQ(font.Build(content->sprite->GetCurrentImage(), content->sprite->GetCurrentMask()), 1);
+        int32_t width = 0;
+        for (char c : std::string("10/10")) {
+            width += font.GetSpan(c).width;
+        }
+        EXPECT_LE(place.x + width, restart.x) << "the counter runs to x " << place.x + width;
     }
 }
 
