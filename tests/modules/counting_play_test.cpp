@@ -680,6 +680,26 @@ TEST_P(CountingScreensTest, TheFormsHoldTheirFiguresInThePlayArea)
         }
         places.push_back(r);
     }
+    // The operator stands between the groups, on their middle row, so it reads as "left sign right".
+    const auto bounds = [&game](LONG first, LONG last) {
+        ControlRect b = game.Control(first).rect;
+        for (LONG c = first + 1; c <= last; ++c) {
+            const ControlRect r = game.Control(c).rect;
+            const LONG x1 = std::max(b.x + b.width, r.x + r.width);
+            const LONG y1 = std::max(b.y + b.height, r.y + r.height);
+            b.x = std::min(b.x, r.x);
+            b.y = std::min(b.y, r.y);
+            b.width = x1 - b.x;
+            b.height = y1 - b.y;
+        }
+        return b;
+    };
+    const ControlRect first = bounds(3, 14);
+    const ControlRect second = bounds(15, 26);
+    const ControlRect sign = game.Control(27).rect;
+    EXPECT_NEAR(2 * sign.y + sign.height, 2 * first.y + first.height, 2);
+    EXPECT_NEAR(2 * sign.y + sign.height, 2 * second.y + second.height, 2);
+    EXPECT_NEAR(2 * sign.x + sign.width, first.x + first.width + second.x, 2);
 }
 
 TEST_P(CountingScreensTest, EachExerciseAsksOnTheScreen)

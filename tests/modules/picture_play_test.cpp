@@ -12,6 +12,10 @@
 
 #include "app/play_controller.h"
 #include "app/sound_service.h"
+#include "app/trainer_app.h"
+#include "forms/form_manager.h"
+#include "forms/sprite.h"
+#include "framework/bitmap_font.h"
 #include "modules/game_module.h"
 #include "modules/picture_count_modules.h"
 #include "tests/support/exercise_harness.h"
@@ -309,6 +313,52 @@ TEST(ComparePicturesTextsTest, TheAnswersStayThroughLaterLookups)
     EXPECT_FALSE(game.SectionText("Assignment_a").empty());
     EXPECT_FALSE(game.SectionText("Assignment_b").empty());
 }
+
+// ComparePictures' answer words, drawn with the font of its form, stay clear of their buttons' borders on every
+// display variant.
+struct Variant {
+    const char* profile;
+    int variant;
+};
+
+constexpr Variant VARIANTS[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
+                                {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+
+void PrintTo(const Variant& v, std::ostream* out)
+{
+    *out << v.profile;
+}
+
+class ComparePicturesScreensTest : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(ComparePicturesScreensTest, TheAnswerWordsFitTheirButtons)
+{
+    ExerciseGame game(5, GetParam().profile);
+    ASSERT_NO_FATAL_FAILURE(game.Start(GAME_COMPARE_PICTURES, 0));
+    PlayController& play = game.Controller();
+    Sprite* strip = game.Forms().GetControlContent(play.GetCurrentFormId(), COMPARE_PICTURES_ANSWER_FONT);
+    ASSERT_NE(strip, nullptr);
+    BitmapFont font(game.App().GetGraphicsContext());
+    ASSERT_EQ(font.CreateCopy(strip->GetCurrentImage()), 0);
+    ASSERT_EQ(font.BuildFromStrip(game.App().GetGlyphTable(), 0xFF00FF, 0, nullptr), 0);
+    constexpr std::array<LONG, 4> BUTTONS = {29, 32, 35, 38};
+    const auto texts = game.AnswerTexts();
+    for (size_t i = 0; i < BUTTONS.size(); ++i) {
+        ASSERT_FALSE(texts[i].empty());
+        ControlRect button{};
+        ASSERT_EQ(game.Forms().GetControlRect(FORM_PLAY_SCREEN + GetParam().variant, BUTTONS[i], &button), 1);
+        int32_t width = 0;
+        ASSERT_EQ(font.MeasureText(texts[i].c_str(), &width), 0);
+        // The border and a pixel of air on each side, in proportion to the button.
+        const int32_t margin = (button.height * 4 + 33) / 34;
+        EXPECT_LE(width, button.width - 2 * margin) << harness::Narrow(texts[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ComparePicturesScreensTest, ::testing::ValuesIn(VARIANTS),
+                         [](const ::testing::TestParamInfo<Variant>& param) {
+                             return "variant" + std::to_string(param.param.variant);
+                         });
 
 // Whole series.
 TEST(PictureSeriesTest, TenAnswersScoreTheSeriesAndGoBackToTheMenus)
