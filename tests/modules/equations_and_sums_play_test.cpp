@@ -17,9 +17,12 @@
 #include "app/pack_lint_table.h"
 #include "app/play_controller.h"
 #include "app/sound_service.h"
+#include "app/text_box.h"
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
 #include "forms/form_table.h"
+#include "forms/sprite.h"
+#include "framework/surface.h"
 #include "modules/game_module.h"
 #include "platform/device/testing.h"
 #include "platform/window.h"
@@ -1207,6 +1210,115 @@ TEST_P(EquationsAndSumsScreenTest, MovingPartsStayWithinAStepOfTheirArea)
                 }
             }
             game.Answer(1);
+        }
+    }
+}
+
+// The first and last inked column of a strip's frame, or {-1, -1} for a frame with no ink.
+std::pair<int32_t, int32_t> InkColumns(Sprite* strip, DWORD frame)
+{
+    strip->SetFrame(frame);
+    Surface* image = strip->GetCurrentImage();
+    if (image == nullptr) {
+        return {-1, -1};
+    }
+    // Pixels read back widened from the display's format, so the magenta key is matched loosely.
+    const auto isKey = [](COLORREF c) {
+        return (c & 0xFF) >= 0xF0 && ((c >> 8) & 0xFF) <= 0x10 && ((c >> 16) & 0xFF) >= 0xF0;
+    };
+    int32_t first = -1;
+    int32_t last = -1;
+    for (int32_t x = 0; x < image->GetWidth(); ++x) {
+        for (int32_t y = 0; y < image->GetHeight(); ++y) {
+            COLORREF c = 0;
+            if (image->ReadPixel(x, y, &c) == S_OK && !isKey(c)) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// A number of two digits reads as one number: the widest blank between two digits set side by side (glyphs advance
+// by the frame width less one) stays under half the narrowest digit's width. Cells as wide as a sign leave "17"
+// looking like 1 and 7, and two numbers drifting side by side like one.
+TEST_P(EquationsAndSumsScreenTest, TheDigitsOfOneNumberStandTogether)
+{
+    const struct {
+        int32_t gameIndex;
+        std::vector<LONG> strips;
+    } forms[] = {{GAME_THREE, {1}}, {GAME_HIGH_LOW, {2}}, {GAME_MOVING, {1}}, {GAME_COLOURED, {1, 2, 3, 4}}};
+    for (const auto& f : forms) {
+        ExerciseGame game(7, GetParam().profile);
+        ASSERT_NO_FATAL_FAILURE(game.Start(f.gameIndex, f.gameIndex == GAME_THREE ? 1 : 2));
+        const LONG form = static_cast<LONG>(game.Module()->GetFormId());
+        for (LONG control : f.strips) {
+            SCOPED_TRACE("game " + Str(f.gameIndex) + " strip " + Str(control));
+            Sprite* strip = game.Forms().GetControlContent(form, control);
+            ASSERT_NE(strip, nullptr);
+            ASSERT_GE(strip->GetFrameCount(), 10u);
+            const int32_t advance = strip->GetDrawnWidth() - 1;
+            std::array<std::pair<int32_t, int32_t>, 10> ink{};
+            int32_t narrowest = advance;
+            for (DWORD d = 0; d < 10; ++d) {
+                ink[d] = InkColumns(strip, d);
+                ASSERT_GE(ink[d].first, 0) << "digit " << d << " has no ink";
+                narrowest = std::min(narrowest, ink[d].second - ink[d].first + 1);
+            }
+            int32_t widestGap = 0;
+            for (const auto& left : ink) {
+                for (const auto& right : ink) {
+                    widestGap = std::max(widestGap, advance + right.first - left.second - 1);
+                }
+            }
+            EXPECT_LE(2 * widestGap, narrowest)
+                << "a blank of " << widestGap << " between digits as narrow as " << narrowest;
+        }
+    }
+}
+
+// The help box keeps each line of the help as written: a line too long for the box wraps and leaves a word or two
+// alone on the next line.
+TEST_P(EquationsAndSumsScreenTest, EveryHelpLineFitsTheBox)
+{
+    for (const ExerciseCase& c : Exercises()) {
+        SCOPED_TRACE(c.name);
+        ExerciseGame game(11, GetParam().profile);
+        ASSERT_TRUE(game.Ready());
+        game.App().StartPlan(0, c.gameIndex, 0);
+        ASSERT_EQ(game.Controller().IsHelpOpen(), 1);
+        game.Step(30);
+        // Compared without the blanks at either end, which the box may keep or drop.
+        const auto trim = [](std::u16string t) {
+            while (!t.empty() && (t.back() == u' ' || t.back() == u'\r')) {
+                t.pop_back();
+            }
+            t.erase(0, std::min(t.find_first_not_of(u' '), t.size()));
+            return t;
+        };
+        std::set<std::u16string> written;
+        const ModuleInfo* info = game.Controller().GetModuleInfo(c.gameIndex);
+        ASSERT_NE(info, nullptr);
+        const WCHAR* text = game.App().GetText(info->key.data(), "Help_a");
+        ASSERT_NE(text, nullptr);
+        const std::u16string help(text);
+        std::u16string line;
+        for (char16_t ch : help + u"#") {
+            if (ch == u'^' || ch == u'#' || ch == u'\n') {
+                written.insert(trim(line));
+                line.clear();
+            } else {
+                line += ch;
+            }
+        }
+        const TextBoxLayout& box = TextBox::GetLayout();
+        ASSERT_GT(box.lineCount, 0);
+        for (int32_t i = 0; i < box.lineCount; ++i) {
+            const std::u16string shown(box.lines[static_cast<size_t>(i)].get(),
+                                       static_cast<size_t>(box.lineLengths[static_cast<size_t>(i)]));
+            EXPECT_TRUE(written.count(trim(shown)) == 1) << "line " << i << " \"" << harness::Narrow(shown) << "\"";
         }
     }
 }
