@@ -69,6 +69,34 @@ void ExpectLastColumnClear(ExerciseGame& game, LONG control)
     sprite->SetFrame(0);
 }
 
+// The shape that returns to the marked cell after the answer covers nothing of the mark but a flat fill: what
+// marks the cell lies outside the shape's square, or it would peek out around a triangle or a diamond.
+void ExpectMarkHiddenByShape(ExerciseGame& game)
+{
+    const LONG form = static_cast<LONG>(game.Module()->GetFormId());
+    const ControlContent* frames = game.Forms().GetTable()->GetControlContent(form, 0);
+    ASSERT_TRUE(frames != nullptr && frames->sprite != nullptr);
+    const ControlRect shape = StripSize(game, 2);
+    Sprite* sprite = frames->sprite;
+    sprite->SetFrame(1);
+    Surface* marked = sprite->GetCurrentImage();
+    ASSERT_NE(marked, nullptr);
+    const int x0 = (marked->GetWidth() - shape.width) / 2;
+    const int y0 = (marked->GetHeight() - shape.height) / 2;
+    COLORREF fill = 0;
+    ASSERT_EQ(marked->ReadPixel(marked->GetWidth() / 2, marked->GetHeight() / 2, &fill), 0);
+    int differing = 0;
+    for (int y = y0; y < y0 + shape.height; ++y) {
+        for (int x = x0; x < x0 + shape.width; ++x) {
+            COLORREF c = 0;
+            ASSERT_EQ(marked->ReadPixel(x, y, &c), 0);
+            differing += c != fill ? 1 : 0;
+        }
+    }
+    sprite->SetFrame(0);
+    EXPECT_EQ(differing, 0) << "pixels of the marked frame under the shape's square";
+}
+
 struct Bands {
     ControlRect area{};
     LONG bandBottom = 0;  // the panel's lower edge once fully in
@@ -204,6 +232,7 @@ TEST_P(MemoryScreensTest, TheFormsKeepClearOfThePanelAndTheStripsFit)
                 for (LONG strip = 0; strip <= 2; ++strip) {
                     ExpectLastColumnClear(game, strip);
                 }
+                ExpectMarkHiddenByShape(game);
                 break;
             }
             default:
