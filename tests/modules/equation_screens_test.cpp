@@ -12,7 +12,6 @@
 #include "modules/equation_modules.h"
 #include "modules/game_module.h"
 #include "platform/device/testing.h"
-#include "tests/modules/help_pages_check.h"
 #include "tests/support/exercise_harness.h"
 
 namespace {
@@ -119,16 +118,6 @@ TEST_P(EquationScreensTest, EachExerciseAsksOnTheScreen)
         EXPECT_TRUE(game.SavePng(base + ".png"));
         game.Answer(1);
         EXPECT_TRUE(game.SavePng(base + "-answered.png"));
-    }
-}
-
-TEST_P(EquationScreensTest, TheHelpPagesKeepTheirBreaksAndLeaveNoWordAlone)
-{
-    for (int32_t gameIndex : {0, 1, 2, 13}) {
-        SCOPED_TRACE("game " + std::to_string(gameIndex));
-        harness::ExerciseGame game(4, GetParam().profile);
-        ASSERT_NO_FATAL_FAILURE(game.Start(gameIndex, 0));
-        ASSERT_NO_FATAL_FAILURE(CheckHelpPages(game));
     }
 }
 

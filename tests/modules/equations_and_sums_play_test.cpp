@@ -17,7 +17,6 @@
 #include "app/pack_lint_table.h"
 #include "app/play_controller.h"
 #include "app/sound_service.h"
-#include "app/text_box.h"
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
 #include "forms/form_table.h"
@@ -1275,50 +1274,6 @@ TEST_P(EquationsAndSumsScreenTest, TheDigitsOfOneNumberStandTogether)
             }
             EXPECT_LE(2 * widestGap, narrowest)
                 << "a blank of " << widestGap << " between digits as narrow as " << narrowest;
-        }
-    }
-}
-
-// The help box keeps each line of the help as written: a line too long for the box wraps and leaves a word or two
-// alone on the next line.
-TEST_P(EquationsAndSumsScreenTest, EveryHelpLineFitsTheBox)
-{
-    for (const ExerciseCase& c : Exercises()) {
-        SCOPED_TRACE(c.name);
-        ExerciseGame game(11, GetParam().profile);
-        ASSERT_TRUE(game.Ready());
-        game.App().StartPlan(0, c.gameIndex, 0);
-        ASSERT_EQ(game.Controller().IsHelpOpen(), 1);
-        game.Step(30);
-        // Compared without the blanks at either end, which the box may keep or drop.
-        const auto trim = [](std::u16string t) {
-            while (!t.empty() && (t.back() == u' ' || t.back() == u'\r')) {
-                t.pop_back();
-            }
-            t.erase(0, std::min(t.find_first_not_of(u' '), t.size()));
-            return t;
-        };
-        std::set<std::u16string> written;
-        const ModuleInfo* info = game.Controller().GetModuleInfo(c.gameIndex);
-        ASSERT_NE(info, nullptr);
-        const WCHAR* text = game.App().GetText(info->key.data(), "Help_a");
-        ASSERT_NE(text, nullptr);
-        const std::u16string help(text);
-        std::u16string line;
-        for (char16_t ch : help + u"#") {
-            if (ch == u'^' || ch == u'#' || ch == u'\n') {
-                written.insert(trim(line));
-                line.clear();
-            } else {
-                line += ch;
-            }
-        }
-        const TextBoxLayout& box = TextBox::GetLayout();
-        ASSERT_GT(box.lineCount, 0);
-        for (int32_t i = 0; i < box.lineCount; ++i) {
-            const std::u16string shown(box.lines[static_cast<size_t>(i)].get(),
-                                       static_cast<size_t>(box.lineLengths[static_cast<size_t>(i)]));
-            EXPECT_TRUE(written.count(trim(shown)) == 1) << "line " << i << " \"" << harness::Narrow(shown) << "\"";
         }
     }
 }

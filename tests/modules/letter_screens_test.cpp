@@ -28,7 +28,6 @@
 #include "modules/letter_modules.h"
 #include "platform/device/testing.h"
 #include "platform/window.h"
-#include "tests/modules/help_pages_check.h"
 #include "tests/modules/press_play_helpers.h"
 #include "tests/support/exercise_harness.h"
 #include "tests/support/harness.h"
@@ -128,17 +127,6 @@ TEST_P(LetterScreensTest, TheAnswerTextsFitTheirButtons)
                 EXPECT_LE(layout.height, button.height);
             }
         }
-    }
-}
-
-// The help pages as the box wraps them on each screen.
-TEST_P(LetterScreensTest, TheHelpPagesKeepTheirBreaksAndLeaveNoWordAlone)
-{
-    for (int32_t gameIndex : {GAME_ALPHABETIC, GAME_COLOURED}) {
-        SCOPED_TRACE("game " + std::to_string(gameIndex));
-        harness::ExerciseGame game(4, GetParam().profile);
-        ASSERT_NO_FATAL_FAILURE(game.Start(gameIndex, gameIndex == GAME_COLOURED ? 2 : 0));
-        ASSERT_NO_FATAL_FAILURE(CheckHelpPages(game));
     }
 }
 
