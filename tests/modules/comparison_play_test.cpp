@@ -1,6 +1,7 @@
 // LargestNumber and ArrangeInOrder played through the whole game: the four numbers read off the screen as exact
 // values, every offered level swept against the level plans, the presses of ArrangeInOrder, the compared pairs, the
-// base scale and layout on a small form, and whole series with their scores.
+// base scale and layout on a small form, legible and well-spaced numbers on every display, and whole series with their
+// scores.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "app/trainer_app.h"
 #include "forms/form_manager.h"
 #include "forms/form_table.h"
+#include "forms/sprite.h"
+#include "framework/surface.h"
 #include "modules/game_module.h"
 #include "modules/number_comparison_modules.h"
 #include "tests/support/exercise_harness.h"
@@ -465,6 +468,74 @@ struct SeriesCase {
     int32_t level;
     int32_t table;
 };
+
+// On every display the default form gives numbers a player can read at the smallest zoom the levels draw (half the
+// base), and at the base zoom a stacked fraction or a decimal at each of the four places keeps clear of the others
+// and inside the play area.
+class ComparisonDisplayTest : public ::testing::TestWithParam<const char*> {};
+
+struct DrawnBox {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
+bool Overlap(const DrawnBox& a, const DrawnBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST_P(ComparisonDisplayTest, NumbersStayReadableAndApart)
+{
+    constexpr LONG READABLE_HEIGHT = 12;
+    for (int32_t gameIndex : {GAME_LARGEST, GAME_ARRANGE}) {
+        SCOPED_TRACE("game " + std::to_string(gameIndex));
+        ExerciseGame game(7, GetParam());
+        ASSERT_NO_FATAL_FAILURE(game.Start(gameIndex, 0));
+        ASSERT_NO_FATAL_FAILURE(game.UntilAsking(200));
+        const LONG form = static_cast<LONG>(game.Module()->GetFormId());
+        const ControlContent* strip = game.Forms().GetTable()->GetControlContent(form, COMPARISON_NUMBER_STRIP);
+        ASSERT_TRUE(strip != nullptr && strip->sprite != nullptr && strip->sprite->GetCurrentImage() != nullptr);
+        const LONG glyphWidth = strip->sprite->GetCurrentImage()->GetWidth();
+        const LONG glyphHeight = strip->sprite->GetCurrentImage()->GetHeight();
+        const ControlWidget* top = game.Forms().GetTable()->FindWidget(form, COMPARISON_TOP);
+        ASSERT_NE(top, nullptr);
+        const LONG zoom = top->GetZoom();
+        EXPECT_GE(glyphHeight * zoom / 200, READABLE_HEIGHT) << "glyphs " << glyphHeight << " at zoom " << zoom;
+
+        ControlRect area{};
+        ASSERT_EQ(game.Controller().GetPlayAreaRect(&area), 1);
+        const LONG a = glyphWidth - 1;
+        // A one-digit fraction over its bar, and a decimal such as "4.5".
+        const std::array<std::pair<LONG, LONG>, 2> shapes = {
+            {{(a + 1) * zoom / 100, glyphHeight * 5 / 2 * zoom / 100},
+             {(a * 3 - a / 2 + 1) * zoom / 100, glyphHeight * zoom / 100}}};
+        for (const auto& [w, h] : shapes) {
+            std::array<DrawnBox, 4> boxes{};
+            for (size_t i = 0; i < 4; ++i) {
+                const ControlRect r = game.Control(COMPARISON_PLACES[i]).rect;
+                const LONG cx = r.x + r.width / 2;
+                const LONG cy = r.y + r.height / 2;
+                boxes[i] = {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h};
+                EXPECT_GE(boxes[i].left, area.x) << "place " << i;
+                EXPECT_GE(boxes[i].top, area.y) << "place " << i;
+                EXPECT_LE(boxes[i].right, area.x + area.width) << "place " << i;
+                EXPECT_LE(boxes[i].bottom, area.y + area.height) << "place " << i;
+            }
+            for (size_t i = 0; i < 4; ++i) {
+                for (size_t j = i + 1; j < 4; ++j) {
+                    EXPECT_FALSE(Overlap(boxes[i], boxes[j]))
+                        << "places " << i << " and " << j << " at " << w << "x" << h;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ComparisonDisplayTest,
+                         ::testing::Values("pocketpc-240x320", "pocketpc-320x240", "pocketpc-320x320", "vga-480x640",
+                                           "wqvga-240x400", "wvga-480x800"));
 
 TEST(ComparisonSeriesTest, TenAnswersScoreTheSeriesAndGoBackToTheMenus)
 {

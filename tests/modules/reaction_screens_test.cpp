@@ -108,6 +108,12 @@ TEST_P(ReactionScreensTest, PiecesStayClearOfThePanelAndTheAnswersFit)
         ControlRect target{};
         ASSERT_EQ(game.Forms().GetControlRect(form, FRUIT_CROSS_TARGET, &target), 1);
         EXPECT_GE(target.y, PanelBottom(game));
+        // The panel's words must send the eye down to the fruit, not up past the panel's own edge.
+        const WCHAR* assignment = game.Controller().GetText("FruitCross", "Assignment");
+        ASSERT_NE(assignment, nullptr);
+        const std::u16string words(assignment);
+        EXPECT_EQ(words.find(u"above"), std::u16string::npos) << harness::Narrow(assignment);
+        EXPECT_NE(words.find(u"below"), std::u16string::npos) << harness::Narrow(assignment);
         const LONG gameForm = game.Controller().GetGameScreenForm();
         ASSERT_EQ(gameForm, gameFormBase + GetParam().variant);
         game.Controller().SetAnswerTexts(u"0", u"9", u"5", u"8");
