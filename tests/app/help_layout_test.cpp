@@ -112,8 +112,9 @@ TEST(HelpLayoutTest, EveryPageFitsAndLinesEndEarlyOnlyWhereASentenceEnds)
                     if (EndsSentence(lines[i]) || next.empty()) {
                         continue;
                     }
-                    // The box broke here on its own only when the next word did not fit.
-                    EXPECT_GT(Width(lines[i] + u" " + next), limit)
+                    // The box broke here on its own only when the next word did not fit: a line it keeps is
+                    // narrower than the box.
+                    EXPECT_GE(Width(lines[i] + u" " + next), limit)
                         << "page " << page + 1 << ": \"" << harness::Narrow(lines[i]) << "\" ends before \""
                         << harness::Narrow(next) << "\"";
                 }
