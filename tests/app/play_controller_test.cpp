@@ -22,6 +22,7 @@
 #include "modules/game_module.h"
 #include "platform/device/testing.h"
 #include "platform/window.h"
+#include "tests/support/harness.h"
 #include "tests/support/play_game.h"
 #include "tests/support/scripted_exercise.h"
 
@@ -935,10 +936,7 @@ TEST_F(PlayTest, APackWithoutAGameScreenControlStillPlaysASeries)
     EXPECT_EQ(game->App().GetMode(), APP_MODE_MENUS);
 }
 
-struct Screen {
-    const char* profile;
-    int variant;
-};
+using Screen = harness::DisplayVariant;
 
 class PlayScreenTest : public ::testing::TestWithParam<Screen> {
 protected:
@@ -992,10 +990,7 @@ TEST_P(PlayScreenTest, CountdownQuestionAndSignOnTheScreen)
     EXPECT_TRUE(harness::SaveFrameBufferPng(name + "-right.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, PlayScreenTest,
-                         ::testing::Values(Screen{"vga-480x640", 0}, Screen{"pocketpc-240x320", 1},
-                                           Screen{"pocketpc-320x240", 2}, Screen{"pocketpc-320x320", 3},
-                                           Screen{"wvga-480x800", 4}, Screen{"wqvga-240x400", 5}),
+INSTANTIATE_TEST_SUITE_P(Variants, PlayScreenTest, ::testing::ValuesIn(harness::DISPLAY_VARIANTS),
                          [](const ::testing::TestParamInfo<Screen>& screen) {
                              return std::string("variant") + std::to_string(screen.param.variant);
                          });

@@ -16,6 +16,7 @@
 #include "forms/form_manager.h"
 #include "modules/game_module.h"
 #include "platform/window.h"
+#include "tests/support/harness.h"
 #include "tests/support/play_game.h"
 #include "tests/support/scripted_exercise.h"
 
@@ -470,10 +471,7 @@ TEST_F(PlayHelpTest, APackWithoutTheHelpFormRunsFromTheCountdown)
     EXPECT_EQ(Totals().answers, 1u);
 }
 
-struct Screen {
-    const char* profile;
-    int variant;
-};
+using Screen = harness::DisplayVariant;
 
 class PlayHelpScreenTest : public PlayHelpTest, public ::testing::WithParamInterface<Screen> {};
 
@@ -518,10 +516,7 @@ TEST_P(PlayHelpScreenTest, TheBoxOverTheGameScreen)
     EXPECT_GE(rows.size(), size_t(layout.firstLine[1] - layout.firstLine[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, PlayHelpScreenTest,
-                         ::testing::Values(Screen{"vga-480x640", 0}, Screen{"pocketpc-240x320", 1},
-                                           Screen{"pocketpc-320x240", 2}, Screen{"pocketpc-320x320", 3},
-                                           Screen{"wvga-480x800", 4}, Screen{"wqvga-240x400", 5}),
+INSTANTIATE_TEST_SUITE_P(Variants, PlayHelpScreenTest, ::testing::ValuesIn(harness::DISPLAY_VARIANTS),
                          [](const ::testing::TestParamInfo<Screen>& screen) {
                              return std::string("variant") + std::to_string(screen.param.variant);
                          });

@@ -23,12 +23,8 @@
 
 namespace {
 
-struct Variant {
-    const char* profile;
-    int variant;
-};
-const Variant VARIANTS[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
-                            {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+using Variant = harness::DisplayVariant;
+constexpr const auto& VARIANTS = harness::DISPLAY_VARIANTS;
 
 class Walk {
 public:

@@ -12,15 +12,12 @@
 #include "menus_earlier/earlier_drawing.h"
 #include "menus_earlier/earlier_pack_lint.h"
 #include "tests/support/earlier_host.h"
+#include "tests/support/harness.h"
 
 namespace {
 
-struct VariantDevice {
-    const char* profile;
-    int variant;
-};
-constexpr VariantDevice VARIANT_DEVICES[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
-                                             {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+using VariantDevice = harness::DisplayVariant;
+constexpr const auto& VARIANT_DEVICES = harness::DISPLAY_VARIANTS;
 
 class EarlierDataTest : public ::testing::TestWithParam<VariantDevice> {
 protected:

@@ -9,15 +9,12 @@
 #include "menus_earlier/menu_controller.h"
 #include "platform/window.h"
 #include "tests/support/earlier_host.h"
+#include "tests/support/harness.h"
 
 namespace {
 
-struct VariantDevice {
-    const char* profile;
-    int variant;
-};
-constexpr VariantDevice VARIANT_DEVICES[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
-                                             {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+using VariantDevice = harness::DisplayVariant;
+constexpr const auto& VARIANT_DEVICES = harness::DISPLAY_VARIANTS;
 
 std::string FramePath(int variant, const std::string& name)
 {

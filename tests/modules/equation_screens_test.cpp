@@ -13,21 +13,12 @@
 #include "modules/game_module.h"
 #include "platform/device/testing.h"
 #include "tests/support/exercise_harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 
-struct Variant {
-    const char* profile;
-    int variant;
-};
-
-constexpr Variant VARIANTS[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
-                                {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
-
-void PrintTo(const Variant& v, std::ostream* out)
-{
-    *out << v.profile;
-}
+using Variant = harness::DisplayVariant;
+constexpr const auto& VARIANTS = harness::DISPLAY_VARIANTS;
 
 class EquationScreensTest : public ::testing::TestWithParam<Variant> {};
 

@@ -1048,12 +1048,8 @@ TEST(EquationsAndSumsBadPackTest, ExercisesOnFormsWithoutControlsPlayASeries)
     }
 }
 
-struct Screen {
-    const char* profile;
-    int variant;
-};
-const Screen SCREENS[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
-                          {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+using Screen = harness::DisplayVariant;
+constexpr const auto& SCREENS = harness::DISPLAY_VARIANTS;
 
 bool Inside(const ControlRect& r, const ControlRect& area)
 {

@@ -18,6 +18,7 @@
 #include "modules/in_da_house_module.h"
 #include "platform/window.h"
 #include "tests/support/exercise_harness.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -533,18 +534,8 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, HouseSweepTest, ::testing::Range(3, 9),
 // The form on every display variant: house and figures below the panel's band, homes inside the house and on or
 // above the walking line, the count clear of the raised house; frames saved while the house is up, during a walk,
 // at the question and at the reveal.
-struct Variant {
-    const char* profile;
-    int variant;
-};
-
-constexpr Variant VARIANTS[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
-                                {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
-
-void PrintTo(const Variant& v, std::ostream* out)
-{
-    *out << v.profile;
-}
+using Variant = harness::DisplayVariant;
+constexpr const auto& VARIANTS = harness::DISPLAY_VARIANTS;
 
 class HouseScreensTest : public ::testing::TestWithParam<Variant> {};
 

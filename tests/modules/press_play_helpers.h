@@ -12,6 +12,7 @@
 #include "app/play_controller.h"
 #include "modules/game_module.h"
 #include "tests/support/exercise_harness.h"
+#include "tests/support/harness.h"
 
 namespace press_play {
 
@@ -25,12 +26,8 @@ struct PressPlan {
 };
 using Planner = std::function<PressPlan(harness::ExerciseGame&)>;
 
-struct Variant {
-    const char* profile;
-    int variant;
-};
-inline constexpr Variant VARIANTS[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1}, {"pocketpc-320x240", 2},
-                                       {"pocketpc-320x320", 3}, {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+using Variant = harness::DisplayVariant;
+inline constexpr const auto& VARIANTS = harness::DISPLAY_VARIANTS;
 
 inline std::string Broken(const PressPlan& plan)
 {

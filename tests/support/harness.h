@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,19 @@
 #include "platform/types.h"
 
 namespace harness {
+
+// The six display variants of the game's data, each with a device profile that shows it.
+struct DisplayVariant {
+    const char* profile;
+    int variant;
+};
+inline constexpr DisplayVariant DISPLAY_VARIANTS[] = {{"vga-480x640", 0},      {"pocketpc-240x320", 1},
+                                                      {"pocketpc-320x240", 2}, {"pocketpc-320x320", 3},
+                                                      {"wvga-480x800", 4},     {"wqvga-240x400", 5}};
+inline void PrintTo(const DisplayVariant& v, std::ostream* out)
+{
+    *out << v.profile;
+}
 
 // A folder made with mkdtemp, removed with everything in it when the object goes.
 class TempFolder {

@@ -19,10 +19,7 @@ namespace {
 
 constexpr LONG DATA_CHECK_FORM = 0x060004F0;
 
-struct Screen {
-    const char* profile;
-    int variant;
-};
+using Screen = harness::DisplayVariant;
 
 class DataCheckScreenTest : public ::testing::TestWithParam<Screen> {
 protected:
@@ -113,10 +110,7 @@ TEST_P(DataCheckScreenTest, DrawsItsBackdropTextsAndGlyphsOnTheScreen)
     EXPECT_GT(inkInside(9), 20) << "the glyph-strip text";
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, DataCheckScreenTest,
-                         ::testing::Values(Screen{"vga-480x640", 0}, Screen{"pocketpc-240x320", 1},
-                                           Screen{"pocketpc-320x240", 2}, Screen{"pocketpc-320x320", 3},
-                                           Screen{"wvga-480x800", 4}, Screen{"wqvga-240x400", 5}),
+INSTANTIATE_TEST_SUITE_P(Variants, DataCheckScreenTest, ::testing::ValuesIn(harness::DISPLAY_VARIANTS),
                          [](const ::testing::TestParamInfo<Screen>& paramInfo) {
                              return std::string("variant") + std::to_string(paramInfo.param.variant);
                          });
