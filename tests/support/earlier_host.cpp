@@ -15,58 +15,14 @@
 #include "platform/device/testing.h"
 #include "platform/window.h"
 #include "tests/support/play_game.h"
+#include "tests/support/stepped_app.h"
 
 namespace harness {
 
-// The application with its frame loop taken apart; in menu mode its frames and input go to the earlier menus.
-class EarlierHostApp : public TrainerApp {
+// The stepped application; in menu mode its frames and input go to the earlier menus.
+class EarlierHostApp : public SteppedApp {
 public:
-    EarlierHostApp(const AppConfig* appConfig, EarlierHost* owner) : TrainerApp(appConfig), host(owner) {}
-
-    bool Begin()
-    {
-        if (FAILED(CreateMainWindow())) {
-            return false;
-        }
-        if (config.displayMode != 0 && FAILED(display->SetDisplayMode(config.displayMode))) {
-            return false;
-        }
-        if (FAILED(display->Open(config.displayFlags, window, 0, 0, 0, 0, config.bitsPerPixel, 0)) ||
-            FAILED(input->Open())) {
-            return false;
-        }
-        windowOpen = true;
-        if (FAILED(OnInit()) || FAILED(CreateResources(display.get(), config.instance)) ||
-            FAILED(RestoreResources(display.get(), config.instance))) {
-            return false;
-        }
-        frameTimer->Start(config.framesPerSecond);
-        return true;
-    }
-    bool Turn()
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                return false;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        return SUCCEEDED(Step());
-    }
-    void End()
-    {
-        OnExit();
-        if (windowOpen) {
-            display->Close();
-            input->Close();
-        }
-        CloseMainWindow();
-        UnregisterClassW(GetWindowClassName(), config.instance);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}
-    }
+    EarlierHostApp(const AppConfig* appConfig, EarlierHost* owner) : SteppedApp(appConfig), host(owner) {}
 
     HRESULT Frame(Surface* drawSurface, uint32_t flags) override
     {
@@ -122,7 +78,6 @@ public:
     }
 
     EarlierHost* host;
-    bool windowOpen = false;
 };
 
 namespace {

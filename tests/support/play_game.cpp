@@ -10,62 +10,15 @@
 #include "forms/form_table.h"
 #include "platform/device/testing.h"
 #include "platform/window.h"
+#include "tests/support/stepped_app.h"
 #include "tools/pack_writer.h"
 
 namespace harness {
 
-// The application with the frame loop taken apart, so that the test runs it one turn at a time; it records the
-// sounds it plays and stops.
-class PlayGameApp : public TrainerApp {
+// The stepped application, recording the sounds it plays and stops.
+class PlayGameApp : public SteppedApp {
 public:
-    explicit PlayGameApp(const AppConfig* appConfig) : TrainerApp(appConfig) {}
-
-    // What the run does before its loop.
-    bool Begin()
-    {
-        if (FAILED(CreateMainWindow())) {
-            return false;
-        }
-        if (config.displayMode != 0 && FAILED(display->SetDisplayMode(config.displayMode))) {
-            return false;
-        }
-        if (FAILED(display->Open(config.displayFlags, window, 0, 0, 0, 0, config.bitsPerPixel, 0)) ||
-            FAILED(input->Open())) {
-            return false;
-        }
-        windowOpen = true;
-        if (FAILED(OnInit()) || FAILED(CreateResources(display.get(), config.instance)) ||
-            FAILED(RestoreResources(display.get(), config.instance))) {
-            return false;
-        }
-        frameTimer->Start(config.framesPerSecond);
-        return true;
-    }
-    bool Turn()
-    {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                return false;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        return SUCCEEDED(Step());
-    }
-    // What the run does after its loop.
-    void End()
-    {
-        OnExit();
-        if (windowOpen) {
-            display->Close();
-            input->Close();
-        }
-        CloseMainWindow();
-        UnregisterClassW(GetWindowClassName(), config.instance);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}
-    }
+    explicit PlayGameApp(const AppConfig* appConfig) : SteppedApp(appConfig) {}
 
     HRESULT Frame(Surface* drawSurface, uint32_t flags) override
     {
@@ -85,7 +38,6 @@ public:
 
     int frames = 0;
     std::vector<SoundCall> sounds;
-    bool windowOpen = false;
 };
 
 namespace {
