@@ -3,46 +3,15 @@
 // then the play controller's frame, with the heap allocations made per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/play_controller.h"
 #include "app/trainer_app.h"
+#include "bench/support/heap_count.h"
 #include "forms/form_manager.h"
 #include "framework/display.h"
 #include "modules/game_module.h"
 #include "modules/in_da_house_module.h"
 #include "platform/window.h"
 #include "tests/support/play_game.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The counting replacements hand the heap's own blocks back to it; the compiler cannot see that they pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -79,7 +48,7 @@ void QuestionFrames(benchmark::State& state, int32_t gameIndex, int32_t place, b
     Surface* target = game.App().GetDisplay()->GetDrawSurface();
     long frames = 0;
     long walkFrames = 0;
-    const long before = allocations.load();
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         game.Forms().Draw(target);
         play.UpdateFrame(target);
@@ -87,19 +56,20 @@ void QuestionFrames(benchmark::State& state, int32_t gameIndex, int32_t place, b
         if (house != nullptr && house->GetPhase() != HOUSE_PHASE_WALKING) {
             // The walks are over: the next question's walks are found without timing the frames between.
             state.PauseTiming();
-            const long paused = allocations.load();
+            const long paused = bench::HeapAllocations();
             module->HandleEvent(MODULE_EVENT_ANSWER, 1, 0);
             if (!game.StepUntil(ready, 3000)) {
                 // The series ended: another one.
                 game.App().StartPlan(0, gameIndex, place);
                 game.StepUntil(ready, 3000);
             }
-            walkFrames -= allocations.load() - paused;
+            walkFrames -= bench::HeapAllocations() - paused;
             state.ResumeTiming();
         }
     }
     state.counters["allocations per frame"] =
-        frames != 0 ? static_cast<double>(allocations.load() - before + walkFrames) / static_cast<double>(frames) : 0.0;
+        frames != 0 ? static_cast<double>(bench::HeapAllocations() - before + walkFrames) / static_cast<double>(frames)
+                    : 0.0;
 }
 
 void BM_GroupAdditionTwentyPlaces(benchmark::State& state)

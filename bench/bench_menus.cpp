@@ -3,45 +3,15 @@
 // Profiles; with the heap allocations made per frame. And a grid tap up to Details at rest.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 
 #include "app/trainer_app.h"
+#include "bench/support/heap_count.h"
 #include "forms/form_manager.h"
 #include "framework/display.h"
 #include "menus/menu_controller.h"
 #include "platform/device/testing.h"
 #include "tests/support/play_game.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The counting replacements hand the heap's own blocks back to it; the compiler cannot see that they pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -94,7 +64,7 @@ void MenuFrame(benchmark::State& state, Scene scene)
         m.OnStylusDown(dragX, 300, -1, -1);
     }
     long frames = 0;
-    const long before = allocations.load();
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         switch (scene) {
             case Scene::MainCoast:
@@ -139,7 +109,7 @@ void MenuFrame(benchmark::State& state, Scene scene)
         ++frames;
     }
     state.counters["allocations per frame"] =
-        frames != 0 ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0.0;
+        frames != 0 ? static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames) : 0.0;
 }
 
 void BM_MainAtRest(benchmark::State& s)
@@ -194,7 +164,7 @@ void BM_GridTapToDetails(benchmark::State& state)
     Surface* target = game.App().GetDisplay()->GetDrawSurface();
     long frames = 0;
     long taps = 0;
-    const long before = allocations.load();
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         state.PauseTiming();
         m.SetRequestedForm(m.MainForm());
@@ -212,7 +182,7 @@ void BM_GridTapToDetails(benchmark::State& state)
     }
     state.counters["frames per tap"] = taps != 0 ? static_cast<double>(frames) / static_cast<double>(taps) : 0.0;
     state.counters["allocations per tap"] =
-        taps != 0 ? static_cast<double>(allocations.load() - before) / static_cast<double>(taps) : 0.0;
+        taps != 0 ? static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(taps) : 0.0;
 }
 
 BENCHMARK(BM_MainAtRest)->Unit(benchmark::kMicrosecond);

@@ -2,48 +2,18 @@
 // exercise asks, and a countdown frame; with the heap allocations made per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/play_controller.h"
 #include "app/text_box.h"
 #include "app/trainer_app.h"
+#include "bench/support/heap_count.h"
 #include "forms/form_manager.h"
 #include "framework/display.h"
 #include "platform/window.h"
 #include "tests/support/play_game.h"
 #include "tests/support/scripted_exercise.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The counting replacements hand the heap's own blocks back to it; the compiler cannot see that they pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -74,7 +44,7 @@ void PlayFrame(benchmark::State& state, bool countdown)
     Surface* target = game.App().GetDisplay()->GetDrawSurface();
     PlayController& play = game.Controller();
     long frames = 0;
-    const long before = allocations.load();
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         if (countdown && play.GetCountdown() < 2) {
             state.PauseTiming();
@@ -86,7 +56,7 @@ void PlayFrame(benchmark::State& state, bool countdown)
         ++frames;
     }
     state.counters["allocations per frame"] =
-        frames != 0 ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0.0;
+        frames != 0 ? static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames) : 0.0;
 }
 
 void BM_PlayFrameAsking(benchmark::State& state)
@@ -137,7 +107,7 @@ void HelpFrame(benchmark::State& state, bool typing)
     Surface* target = game.App().GetDisplay()->GetDrawSurface();
     PlayController& play = game.Controller();
     long frames = 0;
-    const long before = allocations.load();
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         if (typing && layout.revealed >= layout.pageChars[0]) {
             state.PauseTiming();
@@ -149,7 +119,7 @@ void HelpFrame(benchmark::State& state, bool typing)
         ++frames;
     }
     state.counters["allocations per frame"] =
-        frames != 0 ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0.0;
+        frames != 0 ? static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames) : 0.0;
 }
 
 void BM_HelpBoxFrameTyping(benchmark::State& state)

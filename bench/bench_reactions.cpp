@@ -2,46 +2,16 @@
 // exercise's own step (its display changing, its pieces moving), with the heap allocations made per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "app/play_controller.h"
 #include "app/trainer_app.h"
+#include "bench/support/heap_count.h"
 #include "forms/form_manager.h"
 #include "framework/display.h"
 #include "modules/game_module.h"
 #include "platform/window.h"
 #include "tests/support/play_game.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The counting replacements hand the heap's own blocks back to it; the compiler cannot see that they pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -75,14 +45,14 @@ void BM_ReactionQuestionFrame(benchmark::State& state)
     game.Step(80);
     Surface* target = game.App().GetDisplay()->GetDrawSurface();
     long frames = 0;
-    const long before = allocations.load();
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         game.Forms().Draw(target);
         play.UpdateFrame(target);
         ++frames;
     }
     state.counters["allocations per frame"] =
-        frames != 0 ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0.0;
+        frames != 0 ? static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames) : 0.0;
 }
 
 BENCHMARK(BM_ReactionQuestionFrame)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);

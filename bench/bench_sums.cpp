@@ -2,45 +2,14 @@
 // game screen with its four answers), then the play controller's frame, with the heap allocations made per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/play_controller.h"
 #include "app/trainer_app.h"
+#include "bench/support/heap_count.h"
 #include "forms/form_manager.h"
 #include "framework/display.h"
 #include "modules/game_module.h"
 #include "platform/window.h"
 #include "tests/support/play_game.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The counting replacements hand the heap's own blocks back to it; the compiler cannot see that they pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -56,11 +25,11 @@ void Frame(harness::PlayGame& game, Surface* target)
 // Allocations over a hundred frames of steady play.
 long CountFrames(harness::PlayGame& game, Surface* target)
 {
-    const long before = allocations.load();
+    const long before = bench::HeapAllocations();
     for (int i = 0; i < STEADY_FRAMES; ++i) {
         Frame(game, target);
     }
-    return allocations.load() - before;
+    return bench::HeapAllocations() - before;
 }
 
 // Game index and level: the densest level of each exercise.
@@ -104,13 +73,13 @@ void BM_QuestionFrame(benchmark::State& state)
     game.Step(80);
     const long steady = CountFrames(game, target);
     long frames = 0;
-    const long before = allocations.load();
+    const long before = bench::HeapAllocations();
     for (auto _ : state) {
         Frame(game, target);
         ++frames;
     }
     state.counters["allocations per frame"] =
-        frames != 0 ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0.0;
+        frames != 0 ? static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames) : 0.0;
     state.counters["allocations in 100 question frames"] = static_cast<double>(steady);
     if (presenting >= 0) {
         state.counters["allocations in 100 flashing frames"] = static_cast<double>(presenting);
