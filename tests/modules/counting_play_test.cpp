@@ -294,12 +294,7 @@ QuestionRules PictureMathRules(const ShownQuestion& q)
     return rules;
 }
 
-struct SweepCase {
-    const char* name;
-    int32_t gameIndex;
-    int32_t level;
-    harness::ExerciseRules rules;
-};
+using harness::SweepCase;
 
 std::vector<SweepCase> SweepCases()
 {
@@ -316,11 +311,6 @@ std::vector<SweepCase> SweepCases()
     return cases;
 }
 
-void PrintTo(const SweepCase& c, std::ostream* out)
-{
-    *out << c.name << " level " << c.level;
-}
-
 class CountingSweepTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(CountingSweepTest, EveryQuestionFollowsTheRules)
@@ -332,10 +322,7 @@ TEST_P(CountingSweepTest, EveryQuestionFollowsTheRules)
     EXPECT_GT(counts.series, 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, CountingSweepTest, ::testing::ValuesIn(SweepCases()),
-                         [](const ::testing::TestParamInfo<SweepCase>& param) {
-                             return std::string(param.param.name) + "Level" + std::to_string(param.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(AllLevels, CountingSweepTest, ::testing::ValuesIn(SweepCases()), harness::SweepCaseName());
 
 // Whole series through the game.
 

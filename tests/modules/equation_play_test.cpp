@@ -253,12 +253,7 @@ QuestionRules PickASymbol2Rules(const ShownQuestion& q)
 
 // Sweeps: every offered level, many series of questions each.
 
-struct SweepCase {
-    const char* name;
-    int32_t gameIndex;
-    int32_t level;
-    harness::ExerciseRules rules;
-};
+using harness::SweepCase;
 
 std::vector<SweepCase> SweepCases()
 {
@@ -274,11 +269,6 @@ std::vector<SweepCase> SweepCases()
     return cases;
 }
 
-void PrintTo(const SweepCase& c, std::ostream* out)
-{
-    *out << c.name << " level " << c.level;
-}
-
 class EquationSweepTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(EquationSweepTest, EveryQuestionFollowsTheRules)
@@ -290,10 +280,7 @@ TEST_P(EquationSweepTest, EveryQuestionFollowsTheRules)
     EXPECT_GT(counts.series, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, EquationSweepTest, ::testing::ValuesIn(SweepCases()),
-                         [](const ::testing::TestParamInfo<SweepCase>& param) {
-                             return std::string(param.param.name) + "Level" + std::to_string(param.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(AllLevels, EquationSweepTest, ::testing::ValuesIn(SweepCases()), harness::SweepCaseName());
 
 // Scripted questions: the generator's next results force rare questions.
 

@@ -180,12 +180,7 @@ QuestionRules ComparePicturesRules(const ShownQuestion& q)
     return rules;
 }
 
-struct SweepCase {
-    const char* name;
-    int32_t gameIndex;
-    int32_t level;
-    harness::ExerciseRules rules;
-};
+using harness::SweepCase;
 
 std::vector<SweepCase> SweepCases()
 {
@@ -199,11 +194,6 @@ std::vector<SweepCase> SweepCases()
     return cases;
 }
 
-void PrintTo(const SweepCase& c, std::ostream* out)
-{
-    *out << c.name << " level " << c.level;
-}
-
 class PictureSweepTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(PictureSweepTest, EveryQuestionFollowsTheRules)
@@ -214,10 +204,7 @@ TEST_P(PictureSweepTest, EveryQuestionFollowsTheRules)
     EXPECT_EQ(counts.questions, 500);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, PictureSweepTest, ::testing::ValuesIn(SweepCases()),
-                         [](const ::testing::TestParamInfo<SweepCase>& param) {
-                             return std::string(param.param.name) + "Level" + std::to_string(param.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(AllLevels, PictureSweepTest, ::testing::ValuesIn(SweepCases()), harness::SweepCaseName());
 
 // The sway, read off the cells' places: even and odd rows (or columns) slide against each other by twice the
 // offset. The first frame is plain; then 2 pixels a frame, turning once past the margin.

@@ -398,12 +398,7 @@ QuestionRules OpenDiceRules(const ShownQuestion& q)
 
 // Sweeps.
 
-struct SweepCase {
-    const char* name;
-    int32_t gameIndex;
-    int32_t level;
-    harness::ExerciseRules rules;
-};
+using harness::SweepCase;
 
 std::vector<SweepCase> SweepCases()
 {
@@ -420,11 +415,6 @@ std::vector<SweepCase> SweepCases()
     return cases;
 }
 
-void PrintTo(const SweepCase& c, std::ostream* out)
-{
-    *out << c.name << " level " << c.level;
-}
-
 class SequenceSweepTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(SequenceSweepTest, EveryQuestionFollowsTheRules)
@@ -435,10 +425,7 @@ TEST_P(SequenceSweepTest, EveryQuestionFollowsTheRules)
     EXPECT_EQ(counts.questions, 500);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, SequenceSweepTest, ::testing::ValuesIn(SweepCases()),
-                         [](const ::testing::TestParamInfo<SweepCase>& param) {
-                             return std::string(param.param.name) + "Level" + std::to_string(param.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(AllLevels, SequenceSweepTest, ::testing::ValuesIn(SweepCases()), harness::SweepCaseName());
 
 // Scripted: level 6 rising from 5 reads 5, 15, 26, 38; level 3 falling from 120 by 11 ends below zero, with the
 // minus shown.

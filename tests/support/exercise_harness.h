@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -255,5 +256,24 @@ struct SweepCounts {
 // first failing question.
 SweepCounts SweepLevel(int32_t gameIndex, int32_t level, int questions, uint32_t seed, const ExerciseRules& rules,
                        std::span<const ModuleTableRow> table = {});
+
+// One level of one exercise for a parameterised sweep test, printed and named by exercise and level.
+struct SweepCase {
+    const char* name;
+    int32_t gameIndex;
+    int32_t level;
+    ExerciseRules rules;
+};
+inline void PrintTo(const SweepCase& c, std::ostream* out)
+{
+    *out << c.name << " level " << c.level;
+}
+struct SweepCaseName {
+    template <class ParamInfo>
+    std::string operator()(const ParamInfo& info) const
+    {
+        return std::string(info.param.name) + "Level" + std::to_string(info.param.level);
+    }
+};
 
 }  // namespace harness
